@@ -1,0 +1,34 @@
+#pragma once
+// The host's command line:
+//   orvane [--package DIR] [--data DIR] [--headless | --window | --screenshot FILE]
+//          [--frames N | --seconds S] [--device NAME|WxH] [--log-level LEVEL]
+//          [--api[=luals]] [--help]
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace Orvane::App {
+
+enum class DisplayMode { Auto, Headless, Window, Screenshot };
+
+struct CommandLine {
+    std::string packageFolder;
+    std::string dataFolder;
+    DisplayMode display = DisplayMode::Auto;
+    std::string screenshotFile;
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    std::string device;
+    Engine::LogLevel logLevel = Engine::LogLevel::Info;
+    bool api = false;
+    std::string apiFormat;  // "" (text) or "luals"
+    bool help = false;
+};
+
+/// Fills `out`; false with a one-line `error` for a bad or unknown argument.
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
+std::string UsageText();
+
+}  // namespace Orvane::App

@@ -1,0 +1,174 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/LifecycleDriver.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace Engine {
+SceneObject::SceneObject(PassKey, std::string name) : Object(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    // Components go in reverse order; the Transform (first) goes last and frees the children.
+    while (!components_.empty()) components_.pop_back();
+}
+
+SceneObject* SceneObject::Create(std::string name, TransformKind kind) {
+    Scene& scene = Runtime::Current().scenes().GetActiveScene();
+    auto object = std::make_unique<SceneObject>(PassKey{}, std::move(name));
+    SceneObject* raw = object.get();
+    std::unique_ptr<Transform> t;
+    if (kind == TransformKind::Rect) t = std::make_unique<RectTransform>();
+    else t = std::make_unique<Transform>();
+    t->owner_ = raw;
+    t->Object::SetName(raw->name());
+    raw->transform_ = t.get();
+    raw->components_.push_back(std::move(t));
+    raw->scene_ = &scene;
+    raw->activeInHierarchy_ = true;
+    scene.roots().push_back(std::move(object));
+    return raw;
+}
+
+SceneObject* SceneObject::Create(std::string name, Transform* parent, TransformKind kind) {
+    SceneObject* object = Create(std::move(name), kind);
+    if (parent != nullptr) object->transform_->SetParent(parent, false);
+    return object;
+}
+
+RectTransform* SceneObject::rectTransform() const noexcept { return dynamic_cast<RectTransform*>(transform_); }
+
+void SceneObject::SetName(std::string name) {
+    for (auto& c : components_) c->Object::SetName(name);
+    Object::SetName(std::move(name));
+}
+
+Scene* SceneObject::scene() const noexcept {
+    const SceneObject* o = this;
+    while (SceneObject* p = o->ParentObject()) o = p;
+    return o->scene_;
+}
+
+SceneObject* SceneObject::ParentObject() const noexcept {
+    Transform* p = transform_ ? transform_->parent() : nullptr;
+    return p ? p->sceneObject() : nullptr;
+}
+
+void SceneObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    SceneObject* parent = ParentObject();
+    UpdateActiveInHierarchy(parent == nullptr || parent->activeInHierarchy_);
+}
+
+void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    LifecycleDriver& driver = Runtime::Current().lifecycle();
+    if (now) driver.OnActivated(*this);
+    else driver.OnDeactivated(*this);
+    // Children follow; callbacks above may have changed the hierarchy, so re-read it.
+    for (int i = 0; i < transform_->childCount(); ++i) {
+        SceneObject* child = transform_->GetChild(i)->sceneObject();
+        child->UpdateActiveInHierarchy(activeInHierarchy_);
+    }
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    if (dynamic_cast<Transform*>(component.get()) != nullptr)
+        throw ArgumentError("a scene object has exactly one Transform; cannot add another to '" + name() + "'");
+    if (IsDestroyRequested())
+        throw InvalidOperationError("cannot add a component to '" + name() + "': it is being destroyed");
+    Component* raw = component.get();
+    raw->owner_ = this;
+    raw->Object::SetName(name());
+    components_.push_back(std::move(component));
+    Runtime::Current().lifecycle().OnAttached(*raw);
+}
+
+Component* SceneObject::AddComponent(const TypeInfo& type) {
+    const auto& factory = type.AddComponentFactory();
+    if (!factory) throw NotFoundError("type '" + type.name() + "' cannot be added as a component");
+    Object* created = factory(*this);
+    auto* component = dynamic_cast<Component*>(created);
+    if (component == nullptr) throw ReflectionError("factory of '" + type.name() + "' did not make a component");
+    return component;
+}
+
+void SceneObject::RemoveComponentNow(Component* component) {
+    if (component == transform_) throw InvalidOperationError("cannot remove the Transform of '" + name() + "'");
+    for (auto it = components_.begin(); it != components_.end(); ++it) {
+        if (it->get() == component) {
+            std::unique_ptr<Component> owned = std::move(*it);
+            components_.erase(it);
+            return;  // freed here
+        }
+    }
+}
+
+SceneObject* SceneObject::Find(std::string_view name) {
+    if (name.empty()) return nullptr;
+    SceneManager& scenes = Runtime::Current().scenes();
+    std::vector<Scene*> all = scenes.loadedScenes();
+    all.push_back(&scenes.persistentScene());
+    const bool rooted = name.front() == '/';
+    if (rooted) name.remove_prefix(1);
+    const auto slash = name.find('/');
+    if (slash == std::string_view::npos) {
+        SceneObject* found = nullptr;
+        for (Scene* scene : all) {
+            for (SceneObject* root : scene->GetRootGameObjects()) {
+                if (rooted) {
+                    if (root->activeInHierarchy_ && !root->IsDestroyRequested() && root->name() == name) return root;
+                    continue;
+                }
+                root->VisitSubtree(false, [&](const SceneObject& o) {
+                    if (o.name() == name) found = const_cast<SceneObject*>(&o);
+                    return found == nullptr;
+                });
+                if (found) return found;
+            }
+        }
+        return nullptr;
+    }
+    // A path: its first segment names a root, the rest walks down through active children.
+    const std::string_view head = name.substr(0, slash);
+    const std::string_view rest = name.substr(slash + 1);
+    for (Scene* scene : all) {
+        for (SceneObject* root : scene->GetRootGameObjects()) {
+            if (!root->activeInHierarchy_ || root->IsDestroyRequested() || root->name() != head) continue;
+            Transform* t = root->transform_->Find(rest);
+            if (t && t->sceneObject()->activeInHierarchy_) return t->sceneObject();
+        }
+    }
+    return nullptr;
+}
+
+void DontDestroyOnLoad(SceneObject* object) {
+    if (object == nullptr) return;
+    if (object->ParentObject() != nullptr) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: '" + object->name() + "'");
+        return;
+    }
+    SceneManager& scenes = Runtime::Current().scenes();
+    Scene* from = object->scene();
+    Scene& to = scenes.persistentScene();
+    if (from == &to) return;
+    auto& roots = from->roots();
+    for (auto it = roots.begin(); it != roots.end(); ++it) {
+        if (it->get() == object) {
+            std::unique_ptr<SceneObject> owned = std::move(*it);
+            roots.erase(it);
+            owned->scene_ = &to;
+            to.roots().push_back(std::move(owned));
+            return;
+        }
+    }
+}
+
+}  // namespace Engine

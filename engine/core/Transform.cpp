@@ -1,0 +1,213 @@
+#include "engine/core/Transform.h"
+
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace Engine {
+namespace {
+
+float SafeDivide(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
+
+}  // namespace
+
+Transform::~Transform() {
+    // Children go last-first so that sibling indices stay valid during their teardown.
+    while (!children_.empty()) children_.pop_back();
+}
+
+// ---- hierarchy ------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<SceneObject>>& Transform::Container() const {
+    if (parent_ != nullptr) return parent_->children_;
+    return sceneObject()->scene()->roots();
+}
+
+std::unique_ptr<SceneObject> Transform::DetachFromContainer() {
+    auto& container = Container();
+    for (auto it = container.begin(); it != container.end(); ++it) {
+        if (it->get() == sceneObject()) {
+            std::unique_ptr<SceneObject> owned = std::move(*it);
+            container.erase(it);
+            return owned;
+        }
+    }
+    throw InvalidOperationError("scene object '" + name() + "' is missing from its parent");
+}
+
+void Transform::Reattach(Transform* newParent, int index) {
+    SceneObject* self = sceneObject();
+    Scene* scene = self->scene();
+    std::unique_ptr<SceneObject> owned = DetachFromContainer();
+    parent_ = newParent;
+    if (newParent == nullptr) self->scene_ = scene;
+    auto& container = Container();
+    if (index < 0 || index > static_cast<int>(container.size())) index = static_cast<int>(container.size());
+    container.insert(container.begin() + index, std::move(owned));
+    OnParentChanged();
+    self->UpdateActiveInHierarchy(newParent == nullptr || newParent->sceneObject()->activeInHierarchy());
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent != nullptr && newParent->IsChildOf(this))
+        throw ArgumentError("cannot make '" + name() + "' a child of its own descendant '" + newParent->name() + "'");
+    if (!worldPositionStays) {
+        Reattach(newParent, -1);
+        return;
+    }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+    Reattach(newParent, -1);
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+    if (newParent != nullptr) {
+        const Vector3 ps = newParent->lossyScale();
+        localScale_ = Vector3(SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
+                              SafeDivide(worldScale.z, ps.z));
+    } else {
+        localScale_ = worldScale;
+    }
+}
+
+Transform* Transform::root() const noexcept {
+    const Transform* t = this;
+    while (t->parent_ != nullptr) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount())
+        throw ArgumentError("child index " + std::to_string(index) + " out of range for '" + name() + "' with " +
+                            std::to_string(childCount()) + " children");
+    return children_[static_cast<std::size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& container = Container();
+    for (std::size_t i = 0; i < container.size(); ++i)
+        if (container[i].get() == sceneObject()) return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& container = Container();
+    const int last = static_cast<int>(container.size()) - 1;
+    if (index < 0) index = 0;
+    if (index > last) index = last;
+    const int current = GetSiblingIndex();
+    if (current < 0 || current == index) return;
+    std::unique_ptr<SceneObject> owned = std::move(container[static_cast<std::size_t>(current)]);
+    container.erase(container.begin() + current);
+    container.insert(container.begin() + index, std::move(owned));
+}
+
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(Container().size()) - 1); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty() && current != nullptr) {
+        const auto slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name() == segment && !child->IsDestroyRequested()) {
+                next = child->transform();
+                break;
+            }
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current == this ? nullptr : current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const noexcept {
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+// ---- local values -----------------------------------------------------------------------
+
+void Transform::SetLocalPosition(const Vector3& value) { localPosition_ = value; }
+void Transform::SetLocalRotation(const Quaternion& value) { localRotation_ = Quaternion::Normalize(value); }
+void Transform::SetLocalScale(const Vector3& value) { localScale_ = value; }
+Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+
+// ---- world values -----------------------------------------------------------------------
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+}
+
+void Transform::SetPosition(const Vector3& value) {
+    SetLocalPosition(parent_ != nullptr ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value);
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& value) {
+    SetLocalRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
+    SetPosition(p);
+    SetRotation(r);
+}
+
+Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+
+Vector3 Transform::lossyScale() const {
+    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
+Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+
+void Transform::Translate(const Vector3& t, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(t) : t));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+    const Quaternion r = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * r);
+    else SetRotation(r * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    const Vector3 dir = worldPosition - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+}  // namespace Engine

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Developer entry point: installs what is missing, builds, then runs the host or the tests.
+#   scripts/orvane.sh run [orvane args...]   build and run the host
+#   scripts/orvane.sh test                   build and run the whole test suite (CTest)
+#   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/)
+#   scripts/orvane.sh build                  build only
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+cmd="${1:-run}"; shift || true
+
+bash scripts/deps.sh
+
+configure_build() {  # dir, extra cmake args...
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$cmd" in
+  build)
+    configure_build build ;;
+  run)
+    configure_build build
+    exec ./build/app/orvane "$@" ;;
+  test)
+    configure_build build
+    ctest --test-dir build --output-on-failure -j "$jobs" ;;
+  test-sanitize)
+    configure_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-sanitize --output-on-failure -j "$jobs" ;;
+  *)
+    echo "usage: scripts/orvane.sh run|test|test-sanitize|build" >&2; exit 2 ;;
+esac
