@@ -110,8 +110,9 @@ public:
     /// Empty source: false. Missing source: nothing, true. Otherwise moves the source to
     /// `destFileName`, replacing an existing target file in one step.
     static bool SafeRenameFile(const std::string& sourceFileName, const std::string& destFileName);
-    /// Empty or missing source: false. Creates the target's folder, deletes an existing
-    /// target file (SafeDeleteFile) and copies the source over it.
+    /// Empty or missing source: false. Source and target naming the same file: nothing,
+    /// true. Otherwise creates the target's folder, deletes an existing target file
+    /// (SafeDeleteFile) and copies the source there.
     static bool SafeCopyFile(const std::string& fromFile, const std::string& toFile);
 
     // ---- Platform, scene and pointer queries ------------------------------------------

@@ -235,6 +235,8 @@ bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& t
     std::exception_ptr error;
     try {
         if (fromFile.empty() || !FileIo::IsFile(fromFile)) return false;
+        // Deleting the target first would delete the source when both name the same file.
+        if (fs::exists(toFile) && fs::equivalent(fromFile, toFile)) return true;
         FileIo::EnsureParentDirectory(toFile);
         SafeDeleteFile(toFile);
         fs::copy_file(fromFile, toFile, fs::copy_options::overwrite_existing);

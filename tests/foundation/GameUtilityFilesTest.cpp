@@ -281,6 +281,11 @@ TEST_F(GameUtilityFilesTest, SafeFileDeleteRenameAndCopy) {
     EXPECT_EQ(Slurp(root_ / "deep/to.bin"), "copied");
     EXPECT_EQ(Slurp(root_ / "fresh/dir/to.bin"), "copied");
     EXPECT_EQ(Slurp(root_ / "from.bin"), "copied");
+
+    // Onto itself (also by another spelling of the path): the file survives.
+    EXPECT_TRUE(GameUtility::SafeCopyFile(P("from.bin"), P("deep/../from.bin")));
+    EXPECT_TRUE(GameUtility::SafeRenameFile(P("from.bin"), P("from.bin")));
+    EXPECT_EQ(Slurp(root_ / "from.bin"), "copied");
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
 }
 
