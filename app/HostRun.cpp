@@ -10,6 +10,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
+#include "foundation/FoundationTypes.h"
 
 namespace Orvane::App {
 namespace {
@@ -42,12 +43,19 @@ int RunHost(const CommandLine& options) {
     if (options.display == DisplayMode::Window || options.display == DisplayMode::Screenshot)
         return Fail("this build runs headless only (no window or screenshot back end yet)");
 
+    // Log to stderr, and to a file in the data folder when there is one.
+    Engine::Log::AddSink(std::make_shared<Engine::StderrLogSink>());
+    if (!options.dataFolder.empty())
+        Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>(
+            (std::filesystem::path(options.dataFolder) / "orvane.log").string()));
+
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.device = device;
     runtimeOptions.dataFolder = options.dataFolder;
     runtimeOptions.packageFolder = options.packageFolder;
     Engine::Runtime runtime(std::move(runtimeOptions));
 
+    RegisterFoundationTypes();
     if (options.api) {
         std::fputs(Engine::DumpApi(Engine::Registry::Instance()).c_str(), stdout);
         return 0;

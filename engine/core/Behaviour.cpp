@@ -87,3 +87,29 @@ bool Behaviour::IsInvoking(std::string_view methodName) const {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterBehaviourType(Registry& r) {
+    r.Add<Behaviour>("Engine::Behaviour", TypeKind::Class)
+        .ScriptPath("Host.Engine.Behaviour")
+        .Base<Component>()
+        .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
+        .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
+        .Method("Invoke", &Behaviour::Invoke, {"methodName", "time"})
+        .Method("InvokeRepeating", &Behaviour::InvokeRepeating, {"methodName", "time", "repeatRate"})
+        .Method("CancelInvoke", static_cast<void (Behaviour::*)()>(&Behaviour::CancelInvoke))
+        .Method("CancelInvoke", static_cast<void (Behaviour::*)(std::string_view)>(&Behaviour::CancelInvoke),
+                {"methodName"})
+        .Method("IsInvoking", static_cast<bool (Behaviour::*)() const>(&Behaviour::IsInvoking))
+        .Method("IsInvoking", static_cast<bool (Behaviour::*)(std::string_view) const>(&Behaviour::IsInvoking),
+                {"methodName"})
+        .Method("StopAllCoroutines", &Behaviour::StopAllTasks);
+}
+
+}  // namespace Engine

@@ -14,3 +14,26 @@ void Component::SetName(std::string name) {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/core/Transform.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName);
+
+void RegisterComponentType(Registry& r) {
+    r.Add<Component>("Engine::Component", TypeKind::Class)
+        .ScriptPath("Host.Engine.Component")
+        .Base<Object>()
+        .Property("sceneObject", &Component::sceneObject)
+        .Property("transform", &Component::transform)
+        .Method("GetComponent",
+                [](const Component& c, const std::string& type) { return FindComponentByTypeName(*c.sceneObject(), type); },
+                {"type"});
+}
+
+}  // namespace Engine

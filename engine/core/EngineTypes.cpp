@@ -1,10 +1,39 @@
 #include "engine/core/EngineTypes.h"
 
+#include "engine/reflect/Registry.h"
+
 namespace Engine {
 
+// Each type registers itself beside its implementation.
+void RegisterObjectType(Registry& r);
+void RegisterComponentType(Registry& r);
+void RegisterBehaviourType(Registry& r);
+void RegisterSceneObjectType(Registry& r);
+void RegisterTransformTypes(Registry& r);
+void RegisterRectTransformTypes(Registry& r);
+void RegisterTimeType(Registry& r);
+void RegisterApplicationTypes(Registry& r);
+void RegisterDebugType(Registry& r);
+void RegisterRandomType(Registry& r);
+void RegisterMathfType(Registry& r);
+void RegisterTaskTypes(Registry& r);
+
 void RegisterEngineTypes() {
-    static const bool done = [] { return true; }();
-    (void)done;
+    Registry& r = Registry::Instance();
+    if (!r.BeginModule("engine")) return;
+    RegisterMathTypes(r);
+    RegisterMathfType(r);
+    RegisterObjectType(r);
+    RegisterComponentType(r);
+    RegisterBehaviourType(r);
+    RegisterSceneObjectType(r);
+    RegisterTransformTypes(r);
+    RegisterRectTransformTypes(r);
+    RegisterTimeType(r);
+    RegisterApplicationTypes(r);
+    RegisterDebugType(r);
+    RegisterRandomType(r);
+    RegisterTaskTypes(r);
 }
 
 }  // namespace Engine

@@ -284,7 +284,7 @@ void LifecycleDriver::ProcessDestroyQueue() {
     std::vector<Pending> now;
     std::vector<Pending> later;
     for (auto& p : destroyQueue_) {
-        if (p.due <= clock_.time) now.push_back(std::move(p));
+        if (p.due <= clock_.time + kTimeTolerance) now.push_back(std::move(p));
         else later.push_back(std::move(p));
     }
     destroyQueue_ = std::move(later);

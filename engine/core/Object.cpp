@@ -36,3 +36,24 @@ void DestroyImmediate(Object* object) {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterObjectType(Registry& r) {
+    r.Add<Object>("Engine::Object", TypeKind::Class)
+        .ScriptPath("Host.Engine.Object")
+        .Property("name", [](const Object& o) { return o.name(); },
+                  [](Object& o, const std::string& n) { o.SetName(n); })
+        .Method("GetInstanceID", &Object::GetInstanceID)
+        .Method("ToString", &Object::ToString)
+        .StaticMethod("Destroy", [](Object* o) { Destroy(o); }, {"obj"})
+        .StaticMethod("Destroy", [](Object* o, float delay) { Destroy(o, delay); }, {"obj", "t"})
+        .StaticMethod("DestroyImmediate", [](Object* o) { DestroyImmediate(o); }, {"obj"});
+}
+
+}  // namespace Engine

@@ -83,3 +83,39 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterRectTransformTypes(Registry& r) {
+    r.Add<RectTransform::Axis>("Engine::RectTransform::Axis", TypeKind::Enum)
+        .ScriptPath("Host.Engine.RectTransform.Axis")
+        .EnumValue("Horizontal", RectTransform::Axis::Horizontal)
+        .EnumValue("Vertical", RectTransform::Axis::Vertical);
+    r.Add<RectTransform::Edge>("Engine::RectTransform::Edge", TypeKind::Enum)
+        .ScriptPath("Host.Engine.RectTransform.Edge")
+        .EnumValue("Left", RectTransform::Edge::Left)
+        .EnumValue("Right", RectTransform::Edge::Right)
+        .EnumValue("Top", RectTransform::Edge::Top)
+        .EnumValue("Bottom", RectTransform::Edge::Bottom);
+    r.Add<RectTransform>("Engine::RectTransform", TypeKind::Class)
+        .ScriptPath("Host.Engine.RectTransform")
+        .Base<Transform>()
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+        .Property("rect", &RectTransform::rect)
+        .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors, {"axis", "size"})
+        .Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge,
+                {"edge", "inset", "size"});
+}
+
+}  // namespace Engine

@@ -172,3 +172,56 @@ void DontDestroyOnLoad(SceneObject* object) {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+/// The first live component whose reflected type is, or derives from, the type named
+/// `typeName` (registered name or script path, or the script path's last part).
+Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName) {
+    const Registry& registry = Registry::Instance();
+    const TypeInfo* wanted = registry.FindByName(typeName);
+    if (wanted == nullptr) wanted = registry.FindByScriptPath(typeName);
+    if (wanted == nullptr) wanted = registry.FindByScriptPath("Host.Engine." + std::string(typeName));
+    if (wanted == nullptr) throw NotFoundError("GetComponent: unknown type '" + std::string(typeName) + "'");
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        Component* c = object.componentAt(i);
+        if (c->IsDestroyRequested()) continue;
+        const TypeInfo* type = NearestType(*c);
+        if (type != nullptr && type->IsA(*wanted)) return c;
+    }
+    return nullptr;
+}
+
+void RegisterSceneObjectType(Registry& r) {
+    r.Add<SceneObject>("Engine::SceneObject", TypeKind::Class)
+        .ScriptPath("Host.Engine.SceneObject")
+        .Base<Object>()
+        .ConstructWith([] { return SceneObject::Create(); })
+        .ConstructWith([](const std::string& name) { return SceneObject::Create(name); }, {"name"})
+        .Property("transform", &SceneObject::transform)
+        .Property("activeSelf", &SceneObject::activeSelf)
+        .Property("activeInHierarchy", &SceneObject::activeInHierarchy)
+        .Method("SetActive", &SceneObject::SetActive, {"value"})
+        .Method("GetComponent",
+                [](const SceneObject& o, const std::string& type) { return FindComponentByTypeName(o, type); },
+                {"type"})
+        .Method("AddComponent",
+                [](SceneObject& o, const std::string& type) {
+                    const Registry& registry = Registry::Instance();
+                    const TypeInfo* info = registry.FindByName(type);
+                    if (info == nullptr) info = registry.FindByScriptPath(type);
+                    if (info == nullptr) info = registry.FindByScriptPath("Host.Engine." + type);
+                    if (info == nullptr) throw NotFoundError("AddComponent: unknown type '" + type + "'");
+                    return o.AddComponent(*info);
+                },
+                {"type"})
+        .StaticMethod("Find", [](const std::string& name) { return SceneObject::Find(name); }, {"name"})
+        .StaticMethod("DontDestroyOnLoad", [](SceneObject* o) { DontDestroyOnLoad(o); }, {"target"});
+}
+
+}  // namespace Engine

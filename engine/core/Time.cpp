@@ -35,3 +35,27 @@ float Time::realtimeSinceStartup() { return static_cast<float>(C().unscaledTime)
 const FrameClock& Time::Clock() { return C(); }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterTimeType(Registry& r) {
+    r.Add<Time>("Engine::Time", TypeKind::Static)
+        .ScriptPath("Host.Engine.Time")
+        .StaticProperty("deltaTime", &Time::deltaTime)
+        .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
+        .StaticProperty("time", &Time::time)
+        .StaticProperty("unscaledTime", &Time::unscaledTime)
+        .StaticProperty("fixedTime", &Time::fixedTime)
+        .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, &Time::SetFixedDeltaTime)
+        .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale)
+        .StaticProperty("maximumDeltaTime", &Time::maximumDeltaTime, &Time::SetMaximumDeltaTime)
+        .StaticProperty("frameCount", &Time::frameCount)
+        .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup);
+}
+
+}  // namespace Engine

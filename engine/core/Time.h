@@ -8,6 +8,10 @@
 
 namespace Engine {
 
+/// Tolerance of "is it time yet" tests, so that sums of float frame times reach the
+/// deadlines they were meant to reach.
+inline constexpr double kTimeTolerance = 1e-6;
+
 struct FrameClock {
     unsigned long long frameCount = 0;  // frames begun so far
     double time = 0;                    // scaled seconds since start (at the start of this frame)

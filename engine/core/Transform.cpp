@@ -211,3 +211,64 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
 }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterTransformTypes(Registry& r) {
+    r.Add<Space>("Engine::Space", TypeKind::Enum)
+        .ScriptPath("Host.Engine.Space")
+        .EnumValue("World", Space::World)
+        .EnumValue("Self", Space::Self);
+
+    r.Add<Transform>("Engine::Transform", TypeKind::Class)
+        .ScriptPath("Host.Engine.Transform")
+        .Base<Component>()
+        .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
+        .Method("SetParent", [](Transform& t, Transform* p) { t.SetParent(p); }, {"parent"})
+        .Method("SetParent", &Transform::SetParent, {"parent", "worldPositionStays"})
+        .Property("root", &Transform::root)
+        .Property("childCount", &Transform::childCount)
+        .Method("GetChild", &Transform::GetChild, {"index"})
+        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("SetSiblingIndex", &Transform::SetSiblingIndex, {"index"})
+        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        .Method("Find", [](const Transform& t, const std::string& n) { return t.Find(n); }, {"n"})
+        .Method("IsChildOf", [](const Transform& t, const Transform* p) { return t.IsChildOf(p); }, {"parent"})
+        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+        .Property("position", &Transform::position, &Transform::SetPosition)
+        .Property("rotation", &Transform::rotation, &Transform::SetRotation)
+        .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
+        .Property("lossyScale", &Transform::lossyScale)
+        .Property("right", &Transform::right)
+        .Property("up", &Transform::up)
+        .Property("forward", &Transform::forward)
+        .Method("SetPositionAndRotation", &Transform::SetPositionAndRotation, {"position", "rotation"})
+        .Method("TransformPoint", &Transform::TransformPoint, {"position"})
+        .Method("InverseTransformPoint", &Transform::InverseTransformPoint, {"position"})
+        .Method("TransformDirection", &Transform::TransformDirection, {"direction"})
+        .Method("InverseTransformDirection", &Transform::InverseTransformDirection, {"direction"})
+        .Method("TransformVector", &Transform::TransformVector, {"vector"})
+        .Method("InverseTransformVector", &Transform::InverseTransformVector, {"vector"})
+        .Method("Translate", [](Transform& t, const Vector3& v) { t.Translate(v); }, {"translation"})
+        .Method("Translate", static_cast<void (Transform::*)(const Vector3&, Space)>(&Transform::Translate),
+                {"translation", "relativeTo"})
+        .Method("Rotate", [](Transform& t, const Vector3& e) { t.Rotate(e); }, {"eulers"})
+        .Method("Rotate", static_cast<void (Transform::*)(const Vector3&, Space)>(&Transform::Rotate),
+                {"eulers", "relativeTo"})
+        .Method("Rotate", [](Transform& t, const Vector3& axis, float angle) { t.Rotate(axis, angle); },
+                {"axis", "angle"})
+        .Method("LookAt", [](Transform& t, const Vector3& p) { t.LookAt(p); }, {"worldPosition"})
+        .Method("LookAt", static_cast<void (Transform::*)(const Vector3&, const Vector3&)>(&Transform::LookAt),
+                {"worldPosition", "worldUp"});
+}
+
+}  // namespace Engine

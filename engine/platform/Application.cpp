@@ -55,3 +55,80 @@ void PlayerPrefs::DeleteAll() { Prefs().DeleteAll(); }
 void PlayerPrefs::Save() { Prefs().Save(); }
 
 }  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterApplicationTypes(Registry& r) {
+    r.Add<RuntimePlatform>("Engine::RuntimePlatform", TypeKind::Enum)
+        .ScriptPath("Host.Engine.RuntimePlatform")
+        .EnumValue("Android", RuntimePlatform::Android)
+        .EnumValue("IPhonePlayer", RuntimePlatform::IPhonePlayer)
+        .EnumValue("WindowsPlayer", RuntimePlatform::WindowsPlayer)
+        .EnumValue("LinuxPlayer", RuntimePlatform::LinuxPlayer)
+        .EnumValue("OSXPlayer", RuntimePlatform::OSXPlayer)
+        .EnumValue("WebGLPlayer", RuntimePlatform::WebGLPlayer);
+    r.Add<ScreenOrientation>("Engine::ScreenOrientation", TypeKind::Enum)
+        .ScriptPath("Host.Engine.ScreenOrientation")
+        .EnumValue("Portrait", ScreenOrientation::Portrait)
+        .EnumValue("PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown)
+        .EnumValue("LandscapeLeft", ScreenOrientation::LandscapeLeft)
+        .EnumValue("LandscapeRight", ScreenOrientation::LandscapeRight)
+        .EnumValue("AutoRotation", ScreenOrientation::AutoRotation);
+    r.Add<NetworkReachability>("Engine::NetworkReachability", TypeKind::Enum)
+        .ScriptPath("Host.Engine.NetworkReachability")
+        .EnumValue("NotReachable", NetworkReachability::NotReachable)
+        .EnumValue("ReachableViaCarrierDataNetwork", NetworkReachability::ReachableViaCarrierDataNetwork)
+        .EnumValue("ReachableViaLocalAreaNetwork", NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    r.Add<Application>("Engine::Application", TypeKind::Static)
+        .ScriptPath("Host.Engine.Application")
+        .StaticProperty("platform", &Application::platform)
+        .StaticProperty("isMobilePlatform", &Application::isMobilePlatform)
+        .StaticProperty("internetReachability", &Application::internetReachability)
+        .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
+        .StaticProperty("systemLanguage", &Application::systemLanguage)
+        .StaticProperty("dataPath", &Application::dataPath)
+        .StaticProperty("streamingAssetsPath", &Application::streamingAssetsPath)
+        .StaticProperty("persistentDataPath", &Application::persistentDataPath)
+        .StaticMethod("Quit", [] { Application::Quit(); })
+        .StaticMethod("Quit", [](int code) { Application::Quit(code); }, {"exitCode"});
+
+    r.Add<Screen>("Engine::Screen", TypeKind::Static)
+        .ScriptPath("Host.Engine.Screen")
+        .StaticProperty("width", &Screen::width)
+        .StaticProperty("height", &Screen::height)
+        .StaticProperty("dpi", &Screen::dpi)
+        .StaticProperty("orientation", &Screen::orientation, &Screen::SetOrientation)
+        .StaticProperty("autorotateToPortrait", &Screen::autorotateToPortrait, &Screen::SetAutorotateToPortrait)
+        .StaticProperty("autorotateToPortraitUpsideDown", &Screen::autorotateToPortraitUpsideDown,
+                        &Screen::SetAutorotateToPortraitUpsideDown)
+        .StaticProperty("autorotateToLandscapeLeft", &Screen::autorotateToLandscapeLeft,
+                        &Screen::SetAutorotateToLandscapeLeft)
+        .StaticProperty("autorotateToLandscapeRight", &Screen::autorotateToLandscapeRight,
+                        &Screen::SetAutorotateToLandscapeRight)
+        .StaticProperty("safeArea", &Screen::safeArea)
+        .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout);
+
+    r.Add<PlayerPrefs>("Engine::PlayerPrefs", TypeKind::Static)
+        .ScriptPath("Host.Engine.PlayerPrefs")
+        .StaticMethod("GetInt", [](const std::string& k) { return PlayerPrefs::GetInt(k); }, {"key"})
+        .StaticMethod("GetInt", &PlayerPrefs::GetInt, {"key", "defaultValue"})
+        .StaticMethod("SetInt", &PlayerPrefs::SetInt, {"key", "value"})
+        .StaticMethod("GetFloat", [](const std::string& k) { return PlayerPrefs::GetFloat(k); }, {"key"})
+        .StaticMethod("GetFloat", &PlayerPrefs::GetFloat, {"key", "defaultValue"})
+        .StaticMethod("SetFloat", &PlayerPrefs::SetFloat, {"key", "value"})
+        .StaticMethod("GetString", [](const std::string& k) { return PlayerPrefs::GetString(k); }, {"key"})
+        .StaticMethod("GetString", &PlayerPrefs::GetString, {"key", "defaultValue"})
+        .StaticMethod("SetString", &PlayerPrefs::SetString, {"key", "value"})
+        .StaticMethod("HasKey", &PlayerPrefs::HasKey, {"key"})
+        .StaticMethod("DeleteKey", &PlayerPrefs::DeleteKey, {"key"})
+        .StaticMethod("DeleteAll", &PlayerPrefs::DeleteAll)
+        .StaticMethod("Save", &PlayerPrefs::Save);
+}
+
+}  // namespace Engine

@@ -18,7 +18,10 @@
 //
 // Member invocation (the detail::Invoker below) converts each argument with ArgConv<P>,
 // which also covers reference parameters: const T& binds to the boxed value without a
-// copy, T& to an engine object or a boxed value refers to the original.
+// copy, T& to an engine object or a boxed value refers to the original. Results of
+// reference type are converted like values: T& to an engine object becomes the object,
+// T& to any other class is copied into a new box (so a chaining `X& Write(...)` of a
+// host class needs a lambda that returns void or the shared_ptr).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -306,7 +306,14 @@ private:
         detail::TypeEditor::CheckKind(kind, detail::IsEngineObject<T>, std::is_class_v<T>, std::is_enum_v<T>, name);
         TypeInfo& info = registry.CreateType(std::type_index(typeid(T)), std::move(name), kind);
         if constexpr (detail::IsEngineObject<T>)
-            detail::TypeEditor::SetInstanceTest(info, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
+            detail::TypeEditor::SetInstanceTest(info, [](const Object& o) {
+                if constexpr (std::is_same_v<T, Object>) {
+                    (void)o;
+                    return true;
+                } else {
+                    return dynamic_cast<const T*>(&o) != nullptr;
+                }
+            });
         return info;
     }
 

@@ -39,7 +39,7 @@ void InvokeScheduler::RunDue() {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Index access: calls may schedule more (appended, not run this pass).
-        if (entries_[i].cancelled || entries_[i].due > clock_.time) continue;
+        if (entries_[i].cancelled || entries_[i].due > clock_.time + kTimeTolerance) continue;
         Behaviour* owner = entries_[i].owner.Get();
         if (owner == nullptr || owner->IsDestroyRequested()) {
             entries_[i].cancelled = true;

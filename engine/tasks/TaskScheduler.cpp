@@ -138,7 +138,7 @@ bool TaskScheduler::IsReady(Entry& entry) {
     const detail::WaitCondition& wait = entry.coro.promise().wait;
     if (clock_.frameCount <= wait.suspendedFrame) return false;
     if (const auto* s = std::get_if<detail::WaitCondition::Seconds>(&wait.what))
-        return (s->realtime ? clock_.unscaledTime : clock_.time) >= s->until;
+        return (s->realtime ? clock_.unscaledTime : clock_.time) + kTimeTolerance >= s->until;
     if (const auto* p = std::get_if<detail::WaitCondition::Predicate>(&wait.what)) return p->ready();
     return true;
 }
@@ -198,6 +198,28 @@ std::size_t TaskScheduler::RunningCount(const Behaviour& owner) const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
         return e->coro && !e->state->done && e->ownerKey == &owner;
     }));
+}
+
+}  // namespace Engine
+
+// ---- reflection ---------------------------------------------------------------------------
+
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace Engine {
+
+void RegisterTaskTypes(Registry& r) {
+    // A Task is carried (boxed) when a task method is called by name; scripts use their own
+    // coroutines and wait with WaitForSeconds.
+    r.Add<Task>("Engine::Task", TypeKind::Struct);
+    r.Add<TaskHandle>("Engine::TaskHandle", TypeKind::Struct)
+        .ScriptPath("Host.Engine.TaskHandle")
+        .Method("IsDone", &TaskHandle::IsDone);
+    r.Add<WaitForSeconds>("Engine::WaitForSeconds", TypeKind::Struct)
+        .ScriptPath("Host.Engine.WaitForSeconds")
+        .Constructor<float>({"seconds"})
+        .Field("seconds", &WaitForSeconds::seconds);
 }
 
 }  // namespace Engine

@@ -8,6 +8,10 @@
 #include "engine/core/Transform.h"
 #include "foundation/CoroutineConfig.h"
 #include "foundation/CoroutineUtil.h"
+#include "foundation/FoundationTypes.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "foundation/MonoSingleton.h"
 #include "foundation/Singleton.h"
 
@@ -182,6 +186,36 @@ TEST_F(SingletonTest, DontDestroyKeepsItsObjectAcrossSceneLoads) {
     runtime.Step(0.02f);
     EXPECT_TRUE(keepRef);
     EXPECT_FALSE(loseRef);
+}
+
+/// A task runner with one task method that scripts could start by name.
+class Effects : public CoroutineUtil {
+public:
+    std::vector<int> frames;
+    Engine::Task Pulse() {
+        frames.push_back(Engine::Time::frameCount());
+        co_await Engine::NextFrame{};
+        frames.push_back(Engine::Time::frameCount());
+    }
+};
+
+TEST_F(SingletonTest, StartCoroutine1StartsANamedTaskMethod) {
+    RegisterFoundationTypes();
+    auto& registry = Engine::Registry::Instance();
+    if (registry.BeginModule("tests.effects"))
+        registry.Add<Effects>("Effects", Engine::TypeKind::Class).Base<CoroutineUtil>().Method("Pulse", &Effects::Pulse);
+    Effects* effects = SceneObject::Create("Fx")->AddComponent<Effects>();
+    Engine::TaskHandle h = effects->StartCoroutine1("Pulse");
+    runtime.Step(0.02f);
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_EQ(effects->frames, (std::vector<int>{0, 1}));
+    EXPECT_THROW(effects->StartCoroutine1(""), Engine::ArgumentError);
+    try {
+        effects->StartCoroutine1("Shake");
+        ADD_FAILURE() << "an unknown name must be rejected";
+    } catch (const Engine::NotFoundError& e) {
+        EXPECT_NE(std::string(e.what()).find("Shake"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
