@@ -7,7 +7,9 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  libssl-dev rapidjson-dev
+  libssl-dev rapidjson-dev libcurl4-openssl-dev
+  # test servers and benchmark peers
+  libcpp-httplib-dev curl
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -284,6 +284,9 @@ TEST_F(TransformTest, TranslateRotateAndLookAtRespectTheirSpace) {
     EXPECT_TRUE(Near(t->up(), Vector3(0, 0, -1)));
     t->Rotate(Vector3::up, 90, Engine::Space::World);
     EXPECT_TRUE(Near(t->forward(), Vector3(0, 0, 1)));
+    t->Rotate(Vector3(90, 0, 0), Engine::Space::World);  // about the world's right, not the parent's
+    EXPECT_TRUE(Near(t->forward(), Vector3(0, -1, 0)));
+    EXPECT_TRUE(Near(t->up(), Vector3(-1, 0, 0)));
 
     t->LookAt(Vector3(4, 0, 1));
     EXPECT_TRUE(Near(t->forward(), Vector3(1, 0, 0)));
