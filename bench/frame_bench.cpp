@@ -1,13 +1,15 @@
 // Cost of the frame loop itself: one Runtime::Step over N active behaviours whose
-// Update does (almost) nothing, reported as nanoseconds per component.
+// Update only bumps a counter, reported as nanoseconds per component.
 //
-// One Step at dt = 1/60 s runs, per behaviour: Update and LateUpdate (FixedUpdate and
-// LateUpdate are the empty base versions here), plus FixedUpdate in the frames where
-// the 0.02 s fixed step comes due (5 frames in 6). The "WithoutFixedStep" variant sets
-// the fixed step far beyond the benchmark's length to show the Update/LateUpdate cost
-// alone.
+// One Step at dt = 1/60 s walks the behaviour list for Update and for LateUpdate (the
+// empty base version here), and for FixedUpdate (empty too) in the frames where the
+// 0.02 s fixed step comes due: 5 frames in 6. The frame's other phases (input and render
+// hooks, scene loads, pending starts, tasks, invocations, destruction) have nothing to do.
+// The "WithoutFixedStep" variant moves the fixed step beyond the run to show the
+// Update + LateUpdate walks alone.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -42,21 +44,25 @@ void RunFrames(benchmark::State& state, bool fixedSteps) {
         last = Engine::SceneObject::Create("ticker " + std::to_string(i))->AddComponent<Ticker>();
     runtime.Step(kFrame);  // runs every Start; later frames only run the per-frame callbacks
 
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) runtime.Step(kFrame);
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - begin;
 
     if (last == nullptr || last->ticks() != static_cast<std::uint64_t>(state.iterations()) + 1)
         state.SkipWithError("a behaviour missed an Update");
-    // Rate of count * 1e-9 per iteration, inverted: seconds per (1e-9 component), i.e. ns.
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["components"] = static_cast<double>(count);
+    state.counters["ns_per_component"] =
+        elapsed.count() / (static_cast<double>(state.iterations()) * static_cast<double>(count));
 }
 
 void BM_FrameStep(benchmark::State& state) { RunFrames(state, true); }
 void BM_FrameStepWithoutFixedStep(benchmark::State& state) { RunFrames(state, false); }
 
-BENCHMARK(BM_FrameStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameStepWithoutFixedStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_FrameStep)->Apply(Sizes);
+BENCHMARK(BM_FrameStepWithoutFixedStep)->Apply(Sizes);
 
 }  // namespace
 

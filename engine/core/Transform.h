@@ -29,7 +29,9 @@ public:
     Transform* parent() const noexcept { return parent_; }
     /// Re-parents (null: to the scene's roots). With `worldPositionStays` the world
     /// position, rotation and (as far as possible) scale are kept; otherwise the local
-    /// values are. Re-parenting under itself or a descendant is an ArgumentError.
+    /// values are (a RectTransform keeps its anchored layout instead, so its local
+    /// position follows the new parent's rectangle). Re-parenting under itself or a
+    /// descendant is an ArgumentError.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const noexcept;
     int childCount() const noexcept { return static_cast<int>(children_.size()); }
@@ -91,7 +93,7 @@ protected:
     friend class Scene;
     friend class LifecycleDriver;
 
-    /// Called after the parent changed (RectTransform recomputes its layout basis).
+    /// Called after the parent changed (a hook for subclasses that cache layout).
     virtual void OnParentChanged() {}
 
     Vector3 localPosition_{0, 0, 0};
