@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  libssl-dev rapidjson-dev libcurl4-openssl-dev
+  libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev
   # test servers and benchmark peers
   libcpp-httplib-dev curl
   # tests and benchmarks
