@@ -17,37 +17,21 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
+#include "support/TempDir.h"
+
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void Put(const fs::path& path, std::string_view content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using TestSupport::Bytes;
+using TestSupport::Put;
+using TestSupport::Slurp;
 
 class FileToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("orvane-filetool-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     // `rel` below the fixture's folder, as text.
     std::string P(const std::string& rel = "") const { return (root_ / rel).string(); }
 
-    fs::path root_;
+    TestSupport::TempDir tmp_{"orvane-filetool"};
+    const fs::path& root_ = tmp_.path();
 };
 
 // ---- Digests --------------------------------------------------------------------------------
