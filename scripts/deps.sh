@@ -10,6 +10,8 @@ PACKAGES=(
   libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev
   # test servers and benchmark peers
   libcpp-httplib-dev curl
+  # content tool (optional Lua precompile)
+  lua5.4
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

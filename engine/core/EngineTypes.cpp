@@ -17,6 +17,7 @@ void RegisterDebugType(Registry& r);
 void RegisterRandomType(Registry& r);
 void RegisterMathfType(Registry& r);
 void RegisterTaskTypes(Registry& r);
+void RegisterTemplateTypes(Registry& r);
 
 void RegisterEngineTypes() {
     Registry& r = Registry::Instance();
@@ -34,6 +35,7 @@ void RegisterEngineTypes() {
     RegisterDebugType(r);
     RegisterRandomType(r);
     RegisterTaskTypes(r);
+    RegisterTemplateTypes(r);
 }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/assets/AssetBundleRegistry.h"
 #include "engine/core/Errors.h"
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,7 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/tasks/InvokeScheduler.h"
 #include "engine/tasks/TaskScheduler.h"
+#include "engine/web/WebService.h"
 
 namespace Engine {
 namespace {
@@ -42,8 +44,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 Runtime::~Runtime() {
     // Objects first (their OnDisable/OnDestroy may still use every service), then the rest.
     scenes_->DestroyAllNow();
+    bundles_.reset();  // joins the bundle loader, frees every bundle and asset
     tasks_->StopEverything();
     scenes_.reset();
+    web_.reset();  // aborts the requests still running and joins the worker
     invokes_.reset();
     tasks_.reset();
     lifecycle_.reset();
@@ -56,6 +60,16 @@ Runtime& Runtime::Current() {
 }
 
 Runtime* Runtime::TryCurrent() noexcept { return g_current; }
+
+AssetBundleRegistry& Runtime::bundles() {
+    if (!bundles_) bundles_ = std::make_unique<AssetBundleRegistry>();
+    return *bundles_;
+}
+
+WebService& Runtime::web() {
+    if (!web_) web_ = std::make_unique<WebService>();
+    return *web_;
+}
 
 void Runtime::Step(float dt) {
     if (inFrame_) throw InvalidOperationError("Runtime::Step called from inside a frame");

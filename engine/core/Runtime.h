@@ -25,6 +25,8 @@ class InvokeScheduler;
 class LifecycleDriver;
 class Preferences;
 class Random;
+class WebService;
+class AssetBundleRegistry;
 struct DeviceProfile;
 
 struct RuntimeOptions {
@@ -81,6 +83,10 @@ public:
     Preferences& preferences() noexcept { return *preferences_; }
     Random& random() noexcept { return *random_; }
     InputState& input() noexcept { return input_; }
+    /// The web-request worker, started on first use.
+    WebService& web();
+    /// The asset bundle registry (open bundles, their loader), created on first use.
+    AssetBundleRegistry& bundles();
     /// The UI layer's pointer queries (null until the UI event system registers).
     const UiPointerQueries* uiPointerQueries() const noexcept { return uiQueries_.get(); }
     void SetUiPointerQueries(std::shared_ptr<UiPointerQueries> queries) { uiQueries_ = std::move(queries); }
@@ -101,6 +107,8 @@ private:
     std::shared_ptr<DeviceProfile> device_;
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<WebService> web_;
+    std::unique_ptr<AssetBundleRegistry> bundles_;
     InputState input_;
     std::shared_ptr<UiPointerQueries> uiQueries_;
     struct Hook {

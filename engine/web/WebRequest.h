@@ -16,7 +16,11 @@
 // (an HTTP status >= 400: the error names the status, the body is still readable);
 // Aborted. error() is "" on success. TLS certificates are always verified; redirects are
 // followed. Everything but the worker runs on the main thread; a request's results are
-// read only after IsDone().
+// read only after IsDone() (before that they read as empty / InProgress).
+//
+// Send() hands the request to the current Runtime's WebService (Runtime::web()).
+// Destroying a request that is still running aborts it; destroying the Runtime aborts
+// every running request (they read as Aborted).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +29,8 @@
 #include <vector>
 
 namespace Engine {
+
+class WebService;
 
 enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolError, Aborted };
 
@@ -40,21 +46,33 @@ public:
     static std::shared_ptr<WebRequest> PostForm(std::string url,
                                                 std::vector<std::pair<std::string, std::string>> fields);
 
+    /// For the factories above only (the key cannot be made outside this class).
+    class Key {
+        friend class WebRequest;
+        explicit Key() = default;
+    };
+    WebRequest(Key, std::string method, std::string url);
+
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
     const std::string& url() const noexcept;
     const std::string& method() const noexcept;
-    /// Sets (or replaces) a request header; only before Send().
+    /// Sets (or replaces, matched case-insensitively) a request header; only before
+    /// Send() (InvalidOperationError after). ArgumentError for an empty name or a name
+    /// or value with CR, LF or NUL in it.
     void SetRequestHeader(const std::string& name, const std::string& value);
     /// Seconds before the request fails with a time-out; 0 (the default) waits forever.
+    /// Only before Send() (InvalidOperationError after).
     void SetTimeout(int seconds);
     int timeout() const noexcept;
 
-    /// Starts the request (once); returns at once.
+    /// Starts the request (once; later calls do nothing); returns at once.
+    /// InvalidOperationError when no Runtime exists.
     void Send();
-    /// Cancels a running request: it completes as Aborted.
+    /// Cancels a running request: it completes as Aborted (error "Request aborted").
+    /// Before Send() it completes the request as Aborted at once; after done it does nothing.
     void Abort();
 
     bool IsDone() const noexcept;
@@ -68,6 +86,8 @@ public:
     /// The response body (valid once done).
     const std::string& text() const noexcept;
     std::span<const std::uint8_t> data() const noexcept;
+    /// A header of the final response, matched case-insensitively; repeated headers are
+    /// joined with ", ". "" when absent.
     std::string GetResponseHeader(const std::string& name) const;
 
     /// 0..1 while downloading (0 when the size is unknown), 1 when done.
@@ -78,6 +98,9 @@ private:
     WebRequest(std::string method, std::string url);
     std::shared_ptr<Shared> shared_;
     bool sent_ = false;
+    // The service running this request. Valid while the request is not done: the
+    // service completes every request it holds before it goes away.
+    WebService* service_ = nullptr;
 };
 
 }  // namespace Engine

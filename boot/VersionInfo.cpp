@@ -1,0 +1,181 @@
+#include "boot/VersionInfo.h"
+
+#include <charconv>
+#include <utility>
+
+#include "boot/ManifestCsv.h"
+#include "engine/core/Log.h"
+
+namespace Orvane {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// Whether `path`, ASCII lower-cased, begins with `prefix` (taken as it is).
+bool LowerStartsWith(std::string_view path, std::string_view prefix) {
+    if (path.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (AsciiLower(path[i]) != prefix[i]) return false;
+    return true;
+}
+
+bool IsSubGamePath(std::string_view path) {
+    return LowerStartsWith(path, VersionInfo::specialPrefix) || LowerStartsWith(path, VersionInfo::specialPrefixLua);
+}
+
+/// A 32-bit unsigned decimal: digits only, no sign or white space.
+std::optional<std::uint32_t> ParseSize(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+// ---- index ----------------------------------------------------------------------------------
+
+void VersionInfo::PathIndex::Clear() {
+    slot.clear();
+    entries.clear();
+}
+
+void VersionInfo::PathIndex::Put(const VersionFileInfoPtr& info) {
+    const auto [it, inserted] = slot.try_emplace(info->path, entries.size());
+    if (inserted) entries.push_back(info);
+    else entries[it->second] = info;
+}
+
+VersionFileInfoPtr VersionInfo::PathIndex::Find(const std::string& path) const {
+    const auto it = slot.find(path);
+    return it == slot.end() ? nullptr : entries[it->second];
+}
+
+// ---- entries --------------------------------------------------------------------------------
+
+void VersionInfo::AddFileInfo(VersionFileInfoPtr info) {
+    if (info) infoList.push_back(std::move(info));
+}
+
+void VersionInfo::CreateDict() {
+    infoDict.Clear();
+    infoDict.slot.reserve(infoList.size());
+    infoDict.entries.reserve(infoList.size());
+    for (const auto& info : infoList) infoDict.Put(info);
+}
+
+VersionFileInfoPtr VersionInfo::GetVersionFileInfo(const std::string& path) {
+    if (infoDict.empty()) CreateDict();
+    return infoDict.Find(path);
+}
+
+void VersionInfo::UpdateVersionFileInfo(const VersionFileInfoPtr& info) {
+    if (!info) return;
+    if (infoDict.empty()) CreateDict();
+    if (VersionFileInfoPtr existing = infoDict.Find(info->path)) {
+        if (existing != info) existing->Reset(info->md5, info->size);
+        return;
+    }
+    infoDict.Put(info);
+    infoList.push_back(info);
+}
+
+// ---- comparison -----------------------------------------------------------------------------
+
+template <class Filter>
+std::optional<VersionFileQueue> VersionInfo::Select(VersionInfo& target, std::uint64_t& total, Filter&& consider) {
+    CreateDict();
+    if (&target != this) target.CreateDict();
+    VersionFileQueue queue;
+    for (const VersionFileInfoPtr& entry : target.infoDict.entries) {
+        if (!consider(std::string_view(entry->path))) continue;
+        const VersionFileInfoPtr mine = infoDict.Find(entry->path);
+        if (mine && mine->md5 == entry->md5) continue;
+        total += entry->size;
+        queue.push_back(entry);
+    }
+    if (queue.empty()) return std::nullopt;
+    return queue;
+}
+
+std::optional<VersionFileQueue> VersionInfo::Diff(VersionInfo& target, bool ignorePrefix, std::uint64_t& total) {
+    return Select(target, total, [ignorePrefix](std::string_view path) { return ignorePrefix || !IsSubGamePath(path); });
+}
+
+std::optional<VersionFileQueue> VersionInfo::DiffGame(VersionInfo& target, const std::string& game,
+                                                      std::uint64_t& total) {
+    const std::string luaPrefix = "luabytes/" + game;
+    return Select(target, total, [&](std::string_view path) {
+        return LowerStartsWith(path, game) || LowerStartsWith(path, luaPrefix);
+    });
+}
+
+std::optional<VersionFileQueue> VersionInfo::DiffAll(VersionInfo& target, std::uint64_t& total) {
+    return Diff(target, true, total);
+}
+
+VersionInfo& VersionInfo::UpdateVersion(VersionInfo& newInfo) {
+    CreateDict();
+    if (&newInfo != this) newInfo.CreateDict();
+    for (const VersionFileInfoPtr& entry : newInfo.infoList) {
+        const VersionFileInfoPtr older = infoDict.Find(entry->path);
+        entry->version = (older && older->md5 == entry->md5) ? older->version : newInfo.version;
+    }
+    return newInfo;
+}
+
+// ---- file format ----------------------------------------------------------------------------
+
+std::vector<std::vector<std::string>> VersionInfo::CreateCsvFile() const {
+    std::vector<std::vector<std::string>> records;
+    records.reserve(infoList.size() + 1);
+    records.push_back({version});
+    for (const auto& info : infoList)
+        records.push_back({info->path, info->md5, std::to_string(info->size), info->version});
+    return records;
+}
+
+std::string VersionInfo::ToCsvText() const { return ManifestCsv::Write(CreateCsvFile()); }
+
+std::shared_ptr<VersionInfo> VersionInfo::FromCsvText(std::string_view text, ManifestSource source) {
+    std::string error;
+    std::optional<std::vector<ManifestCsv::Record>> records = ManifestCsv::Read(text, static_cast<std::size_t>(-1), &error);
+    if (!records) {
+        Engine::Log::Error("versions.csv: " + error);
+        return nullptr;
+    }
+    if (records->empty()) {
+        Engine::Log::Error("VersionFile - incorrect format. {0}");
+        return nullptr;
+    }
+
+    auto info = std::make_shared<VersionInfo>();
+    info->version = records->front().front();
+    Engine::Log::Info((source == ManifestSource::DataFolder ? "本地版本" : "remoteVersion = ") + info->version);
+
+    info->infoList.reserve(records->size() - 1);
+    for (std::size_t i = 1; i < records->size(); ++i) {
+        ManifestCsv::Record& record = (*records)[i];
+        const std::string where = "versions.csv record " + std::to_string(i + 1);
+        if (record.size() < 3) {
+            Engine::Log::Error(where + " has fewer than three fields");
+            return nullptr;
+        }
+        const std::optional<std::uint32_t> size = ParseSize(record[2]);
+        if (!size) {
+            Engine::Log::Error(where + ": size is not a 32-bit unsigned number: " + record[2]);
+            return nullptr;
+        }
+        std::string entryVersion;
+        if (record.size() >= 4) entryVersion = std::move(record[3]);
+        else if (source == ManifestSource::DataFolder) entryVersion = info->version;
+        info->AddFileInfo(std::make_shared<VersionFileInfo>(std::move(record[0]), std::move(record[1]), *size,
+                                                            std::move(entryVersion)));
+    }
+    return info;
+}
+
+}  // namespace Orvane
