@@ -7,11 +7,12 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev
+  libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev libboost-dev
+  liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler
   # test servers and benchmark peers
   libcpp-httplib-dev curl
-  # content tool (optional Lua precompile)
-  lua5.4
+  # content tool (optional Lua precompile); the JSON benchmark's peer
+  lua5.4 lua-cjson
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
