@@ -3,6 +3,7 @@
 #   scripts/orvane.sh run [orvane args...]   build and run the host
 #   scripts/orvane.sh test                   build and run the whole test suite (CTest)
 #   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/)
+#   scripts/orvane.sh test-tsan              the networking tests under ThreadSanitizer (build-tsan/)
 #   scripts/orvane.sh build                  build only
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,6 +33,14 @@ case "$cmd" in
       -DORVANE_BENCHMARKS=OFF -DORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$jobs" ;;
+  test-tsan)
+    # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web requests).
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-tsan.configure.log 2>&1 \
+      || { cat build-tsan.configure.log; exit 1; }
+    cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_engine_tests
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/cmake/tsan-suppressions.txt" \
+      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(net\.|engine\.WebRequest)' ;;
   *)
-    echo "usage: scripts/orvane.sh run|test|test-sanitize|build" >&2; exit 2 ;;
+    echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|build" >&2; exit 2 ;;
 esac
