@@ -1,5 +1,7 @@
 #include "engine/assets/AssetBundle.h"
 
+#include <sstream>
+
 #include "engine/assets/AssetBundleRegistry.h"
 #include "engine/assets/BundleLimits.h"
 #include "engine/assets/BundleReader.h"
@@ -16,9 +18,9 @@ std::span<const std::uint8_t> AsBytes(const std::string& s) {
 }
 
 std::string RectText(const Rect& r) {
-    return "[" + std::to_string(static_cast<long long>(r.x)) + ", " + std::to_string(static_cast<long long>(r.y)) +
-           ", " + std::to_string(static_cast<long long>(r.width)) + ", " +
-           std::to_string(static_cast<long long>(r.height)) + "]";
+    std::ostringstream out;
+    out << '[' << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ']';
+    return out.str();
 }
 
 }  // namespace

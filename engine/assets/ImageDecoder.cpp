@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/assets/BundleLimits.h"
+#include "engine/assets/ImageCheck.h"
 
 namespace Engine {
 namespace {
@@ -51,6 +52,7 @@ bool DecodeImage(std::span<const std::uint8_t> data, DecodedImage& out, std::str
         return false;
     }
     const int len = static_cast<int>(data.size());
+    if (IsPng(data) ? !CheckPngChunks(data, error) : !CheckJpegSegments(data, error)) return false;
     // The declared size is checked first: stb_image allocates the whole image up front.
     std::uint64_t declaredW = 0, declaredH = 0;
     int w = 0, h = 0, comp = 0;

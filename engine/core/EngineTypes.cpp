@@ -18,6 +18,7 @@ void RegisterRandomType(Registry& r);
 void RegisterMathfType(Registry& r);
 void RegisterTaskTypes(Registry& r);
 void RegisterTemplateTypes(Registry& r);
+void RegisterAssetTypes(Registry& r);
 
 void RegisterEngineTypes() {
     Registry& r = Registry::Instance();
@@ -36,6 +37,7 @@ void RegisterEngineTypes() {
     RegisterRandomType(r);
     RegisterTaskTypes(r);
     RegisterTemplateTypes(r);
+    RegisterAssetTypes(r);
 }
 
 }  // namespace Engine

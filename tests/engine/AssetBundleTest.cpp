@@ -348,6 +348,10 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
     for (int i : {16, 20}) hugePng.replace(static_cast<std::size_t>(i), 4, std::string("\0\0\x4E\x20", 4));  // 20000
     std::string implausiblePng = Png(1, 1, {1, 2, 3, 4});
     for (int i : {16, 20}) implausiblePng.replace(static_cast<std::size_t>(i), 4, std::string("\0\0\x3E\x80", 4));  // 16000
+    std::string longChunk = Png(4, 2, AtlasPixels());
+    longChunk.replace(longChunk.find("IDAT") - 4, 4, std::string("\x40\0\0\0", 4));  // 1 GiB of IDAT, said a few bytes
+    std::string badHuffman = Jpeg(8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 128));
+    badHuffman.replace(badHuffman.find("\xFF\xC4") + 5, 16, std::string(16, '\xFF'));  // 4080 symbols in one table
     std::string ogg = SilentVorbis(1, 8000, 3);
     std::string hugeComment = ogg;
     hugeComment.replace(hugeComment.find("\x03vorbis") + 7, 4, "\xF0\xFF\xFF\x7F");
@@ -366,6 +370,8 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
         {"huge_png", "texture", hugePng, "image too large (20000x20000)"},
         {"implausible_png", "texture", implausiblePng, "image too large (16000x16000)"},
         {"gif", "texture", "GIF89a......", "not a PNG or JPEG image"},
+        {"long_chunk_png", "texture", longChunk, "damaged image (PNG chunk runs past the file)"},
+        {"bad_huffman_jpeg", "texture", badHuffman, "damaged image (bad JPEG Huffman table)"},
         {"bad_ogg", "sound", "OggS and then nothing", "damaged Ogg stream"},
         {"huge_comment_ogg", "sound", hugeComment, "damaged Vorbis stream (comment header)"},
         {"wav24", "sound", Wav(1, 8000, 24, {}), "unsupported WAV format (24-bit)"},
