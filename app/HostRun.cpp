@@ -11,6 +11,8 @@
 #include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
 #include "foundation/FoundationTypes.h"
+#include "net/NetTypes.h"
+#include "resources/ResourcesTypes.h"
 
 namespace Orvane::App {
 namespace {
@@ -56,6 +58,8 @@ int RunHost(const CommandLine& options) {
     Engine::Runtime runtime(std::move(runtimeOptions));
 
     RegisterFoundationTypes();
+    RegisterNetTypes();
+    RegisterResourcesTypes();
     if (options.api) {
         std::fputs(Engine::DumpApi(Engine::Registry::Instance()).c_str(), stdout);
         return 0;

@@ -9,6 +9,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "foundation/FoundationTypes.h"
+#include "net/BufferTypes.h"
 #include "net/HttpTool.h"
 
 namespace {
@@ -53,4 +54,5 @@ void RegisterNetTypes() {
     Registry& r = Registry::Instance();
     if (!r.BeginModule("net")) return;
     RegisterHttpTool(r);
+    RegisterByteBufferTypes(r);
 }

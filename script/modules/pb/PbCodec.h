@@ -1,0 +1,55 @@
+#pragma once
+// Encoding Lua tables to wire bytes and decoding wire bytes to Lua tables by the types of
+// a pb state. These run inside a protected call made by the module functions (so hooks may
+// run Lua code and errors unwind only plain data); they raise Lua errors for bad values and
+// malformed input.
+#include <lua.hpp>
+
+#include <cstddef>
+
+#include "script/modules/pb/PbByteBuffer.h"
+#include "script/modules/pb/PbSchema.h"
+#include "script/modules/pb/PbState.h"
+
+namespace Orvane::Pb {
+
+/// Deepest nesting of messages (and groups) read or written; cyclic tables end here.
+inline constexpr int kMaxNesting = 100;
+
+/// One encode or decode call: the options in effect and the stack slots it uses.
+struct Codec {
+    lua_State* L = nullptr;
+    const State* state = nullptr;
+    Options opt;
+    int decodeHooks = 0;      // absolute stack indices of the state's tables
+    int encodeHooks = 0;
+    int userDefaults = 0;
+    int defaultsCache = 0;
+    int metatableCache = 0;
+    int arrayMetatable = 0;   // 0 when pb.defaults("*array") is unset
+    int mapMetatable = 0;
+    const char* base = nullptr;  // decode: start of the input, for error offsets
+    int depth = 0;
+    const Type* defaultPath[kMaxNesting] = {};  // decode_default_message expansion in progress
+    int defaultPathLength = 0;
+};
+
+/// Fills `c` for the state object at `stateIdx`, pushing its tables onto the stack.
+void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx);
+
+/// Pushes the defaults table of `t`: the one set with pb.defaults, else one built from the
+/// schema (cached until the schema or the enum/int64 options change).
+void PushDefaults(Codec& c, const Type* t);
+/// Pushes a new table for a decoded message of type `t`, with defaults as the options say.
+void PushNewMessage(Codec& c, const Type* t);
+/// Replaces the value on top with what t's decode hook returns (when set and enabled).
+void ApplyDecodeHook(Codec& c, const Type* t);
+
+/// Decodes [p, end) as fields of `t` into the table at `tableIdx`.
+void DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx);
+/// Appends the encoding of the table at `tableIdx` as a `t` message (no tag or length).
+void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx);
+/// Pushes the value at `idx` after t's encode hook (the value itself when no hook applies).
+void PushAfterEncodeHook(Codec& c, const Type* t, int idx);
+
+}  // namespace Orvane::Pb

@@ -1,0 +1,305 @@
+// Lua tables -> wire bytes. A value of the wrong kind raises naming the field.
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+
+#include "script/modules/pb/PbCodec.h"
+#include "script/modules/pb/PbValues.h"
+#include "script/modules/pb/PbWire.h"
+
+namespace Orvane::Pb {
+
+namespace {
+
+[[noreturn]] void Raise(Codec& c, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    lua_pushvfstring(c.L, fmt, args);
+    va_end(args);
+    lua_error(c.L);
+    std::abort();  // not reached: lua_error does not return
+}
+
+[[noreturn]] void WrongKind(Codec& c, const Field* f, const char* expected, int idx) {
+    Raise(c, "%s expected for field '%s', got %s", expected, f->name.c_str(), luaL_typename(c.L, idx));
+}
+
+std::uint64_t Tag(const Field* f, std::uint32_t wire) {
+    return (static_cast<std::uint64_t>(f->number) << 3) | wire;
+}
+
+std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
+    std::uint64_t v = 0;
+    switch (ToInteger(c.L, idx, v)) {
+    case NumberStatus::Ok: return v;
+    case NumberStatus::NotIntegral: WrongKind(c, f, "integer", idx);
+    case NumberStatus::NotNumber: break;
+    }
+    WrongKind(c, f, "number", idx);
+}
+
+// 32-bit fields take values in [INT32_MIN, UINT32_MAX]: either reading of the 32 bits.
+std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
+    const auto v = static_cast<std::int64_t>(IntegerOf(c, f, idx));
+    if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX))
+        Raise(c, "number out of 32-bit range for field '%s'", f->name.c_str());
+    return static_cast<std::uint32_t>(v);
+}
+
+std::int32_t EnumNumberOf(Codec& c, const Field* f, int idx) {
+    if (lua_type(c.L, idx) == LUA_TSTRING) {
+        std::size_t len = 0;
+        const char* s = lua_tolstring(c.L, idx, &len);
+        if (f->type != nullptr)
+            if (const EnumValue* v = f->type->FindValue(std::string_view(s, len))) return v->number;
+        std::uint64_t n = 0;
+        if (ToInteger(c.L, idx, n) != NumberStatus::Ok)
+            Raise(c, "unknown enum value '%s' for field '%s'", s, f->name.c_str());
+    } else if (lua_type(c.L, idx) != LUA_TNUMBER) {
+        WrongKind(c, f, "enum name or number", idx);
+    }
+    return static_cast<std::int32_t>(Integer32Of(c, f, idx));
+}
+
+// The wire payload of a scalar: the varint value or the fixed bits.
+std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
+    double d = 0;
+    switch (f->kind) {
+    case FieldType::Bool: return lua_toboolean(c.L, idx) ? 1 : 0;
+    case FieldType::Double:
+        if (!ToDouble(c.L, idx, d)) WrongKind(c, f, "number", idx);
+        return DoubleBits(d);
+    case FieldType::Float:
+        if (!ToDouble(c.L, idx, d)) WrongKind(c, f, "number", idx);
+        if (d > FLT_MAX) d = HUGE_VAL;  // out of float range: the infinity of that sign
+        if (d < -FLT_MAX) d = -HUGE_VAL;
+        return FloatBits(static_cast<float>(d));
+    case FieldType::Enum: {
+        const std::int32_t n = EnumNumberOf(c, f, idx);
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
+    }
+    case FieldType::Int32:
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(Integer32Of(c, f, idx))));
+    case FieldType::UInt32:
+    case FieldType::Fixed32:
+    case FieldType::SFixed32: return Integer32Of(c, f, idx);
+    case FieldType::SInt32: return ZigZag32(static_cast<std::int32_t>(Integer32Of(c, f, idx)));
+    case FieldType::SInt64: return ZigZag64(static_cast<std::int64_t>(IntegerOf(c, f, idx)));
+    default: return IntegerOf(c, f, idx);  // the other 64-bit integers
+    }
+}
+
+void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) {
+    switch (WireTypeOf(f->kind)) {
+    case kWire32: AppendFixed32(c.L, out, static_cast<std::uint32_t>(bits)); break;
+    case kWire64: AppendFixed64(c.L, out, bits); break;
+    default: AppendVarint(c.L, out, bits); break;
+    }
+}
+
+// Bits of a scalar after the enum type's encode hook.
+std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
+    if (f->kind != FieldType::Enum || f->type == nullptr || !c.opt.encodeHooks || !f->type->hasEncodeHook)
+        return ScalarBits(c, f, idx);
+    PushAfterEncodeHook(c, f->type, idx);
+    const std::uint64_t bits = ScalarBits(c, f, -1);
+    lua_pop(c.L, 1);
+    return bits;
+}
+
+void EncodeNested(Codec& c, ByteBuffer& out, const Field* f, int idx) {
+    lua_State* L = c.L;
+    PushAfterEncodeHook(c, f->type, idx);
+    if (lua_type(L, -1) != LUA_TTABLE) WrongKind(c, f, "table", -1);
+    if (f->kind == FieldType::Group) {
+        AppendVarint(L, out, Tag(f, kWireGroupStart));
+        EncodeMessage(c, out, f->type, -1);
+        AppendVarint(L, out, Tag(f, kWireGroupEnd));
+    } else {
+        AppendVarint(L, out, Tag(f, kWireBytes));
+        const std::size_t start = BeginLength(L, out);
+        EncodeMessage(c, out, f->type, -1);
+        EndLength(L, out, start);
+    }
+    lua_pop(L, 1);
+}
+
+// One value with its tag; proto3 zeros are left out when skipZero.
+void EncodeValue(Codec& c, ByteBuffer& out, const Field* f, int idx, bool skipZero) {
+    lua_State* L = c.L;
+    switch (f->kind) {
+    case FieldType::Message:
+    case FieldType::Group: EncodeNested(c, out, f, idx); return;
+    case FieldType::String:
+    case FieldType::Bytes: {
+        if (lua_type(L, idx) != LUA_TSTRING) WrongKind(c, f, "string", idx);
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        if (skipZero && len == 0) return;
+        AppendVarint(L, out, Tag(f, kWireBytes));
+        AppendVarint(L, out, len);
+        AppendBytes(L, out, s, len);
+        return;
+    }
+    default: {
+        const std::uint64_t bits = ScalarBitsHooked(c, f, idx);
+        if (skipZero && bits == 0) return;
+        AppendVarint(L, out, Tag(f, WireTypeOf(f->kind)));
+        WriteScalar(c, out, f, bits);
+    }
+    }
+}
+
+void EncodeEntry(Codec& c, ByteBuffer& out, const Field* f, const Field* key, const Field* value, int keyIdx,
+                 int valueIdx) {
+    AppendVarint(c.L, out, Tag(f, kWireBytes));
+    const std::size_t start = BeginLength(c.L, out);
+    EncodeValue(c, out, key, keyIdx, false);
+    EncodeValue(c, out, value, valueIdx, false);
+    EndLength(c.L, out, start);
+}
+
+// Map key order for encode_order: booleans, then numbers, then strings (each by value).
+bool KeyLess(lua_State* L, int a, int b) {
+    const int ta = lua_type(L, a);
+    const int tb = lua_type(L, b);
+    if (ta != tb) return ta < tb;
+    if (ta == LUA_TNUMBER || ta == LUA_TSTRING) return lua_compare(L, a, b, LUA_OPLT) != 0;
+    if (ta == LUA_TBOOLEAN) return !lua_toboolean(L, a) && lua_toboolean(L, b);
+    return false;
+}
+
+// Heap sort of the sequence keys[1..n] (a Lua table at `keys`).
+void SortKeys(lua_State* L, int keys, lua_Integer n) {
+    const auto less = [&](lua_Integer i, lua_Integer j) {
+        lua_rawgeti(L, keys, i);
+        lua_rawgeti(L, keys, j);
+        const bool r = KeyLess(L, -2, -1);
+        lua_pop(L, 2);
+        return r;
+    };
+    const auto swap = [&](lua_Integer i, lua_Integer j) {
+        lua_rawgeti(L, keys, i);
+        lua_rawgeti(L, keys, j);
+        lua_rawseti(L, keys, i);
+        lua_rawseti(L, keys, j);
+    };
+    const auto siftDown = [&](lua_Integer root, lua_Integer size) {
+        for (;;) {
+            lua_Integer child = root * 2;
+            if (child > size) return;
+            if (child < size && less(child, child + 1)) ++child;
+            if (!less(root, child)) return;
+            swap(root, child);
+            root = child;
+        }
+    };
+    for (lua_Integer i = n / 2; i >= 1; --i) siftDown(i, n);
+    for (lua_Integer end = n; end > 1; --end) {
+        swap(1, end);
+        siftDown(1, end - 1);
+    }
+}
+
+void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
+    lua_State* L = c.L;
+    const Field* key = f->type->FindField(std::uint64_t{1});
+    const Field* value = f->type->FindField(std::uint64_t{2});
+    if (key == nullptr || value == nullptr) return;
+    if (!c.opt.encodeOrder) {
+        lua_pushnil(L);
+        while (lua_next(L, map) != 0) {
+            const int top = lua_gettop(L);
+            EncodeEntry(c, out, f, key, value, top - 1, top);
+            lua_pop(L, 1);
+        }
+        return;
+    }
+    lua_newtable(L);
+    const int keys = lua_gettop(L);
+    lua_Integer n = 0;
+    lua_pushnil(L);
+    while (lua_next(L, map) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, keys, ++n);
+    }
+    SortKeys(L, keys, n);
+    for (lua_Integer i = 1; i <= n; ++i) {
+        lua_rawgeti(L, keys, i);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, map);
+        const int top = lua_gettop(L);
+        EncodeEntry(c, out, f, key, value, top - 1, top);
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+}
+
+void EncodePacked(Codec& c, ByteBuffer& out, const Field* f, int array) {
+    lua_State* L = c.L;
+    const std::size_t mark = out.size;
+    AppendVarint(L, out, Tag(f, kWireBytes));
+    const std::size_t start = BeginLength(L, out);
+    lua_Integer i = 1;
+    for (; lua_rawgeti(L, array, i) != LUA_TNIL; ++i) {
+        WriteScalar(c, out, f, ScalarBitsHooked(c, f, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    if (i == 1)
+        out.size = mark;  // an empty packed field is not written at all
+    else
+        EndLength(L, out, start);
+}
+
+void EncodeField(Codec& c, ByteBuffer& out, const Type* owner, const Field* f, int idx) {
+    lua_State* L = c.L;
+    if (!f->repeated) {
+        EncodeValue(c, out, f, idx, owner->proto3 && f->oneof == 0 && !c.opt.encodeDefaultValues);
+        return;
+    }
+    if (lua_type(L, idx) != LUA_TTABLE) WrongKind(c, f, "table", idx);
+    if (f->IsMap()) {
+        EncodeMap(c, out, f, idx);
+    } else if (f->packed) {
+        EncodePacked(c, out, f, idx);
+    } else {
+        for (lua_Integer i = 1; lua_rawgeti(L, idx, i) != LUA_TNIL; ++i) {
+            EncodeValue(c, out, f, lua_gettop(L), false);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace
+
+void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
+    lua_State* L = c.L;
+    const int table = lua_absindex(L, tableIdx);
+    if (++c.depth > kMaxNesting) Raise(c, "message nesting too deep (a table that contains itself?)");
+    luaL_checkstack(L, 16, "pb: nesting");
+    if (c.opt.encodeOrder) {
+        for (const auto& f : t->Fields()) {
+            lua_pushlstring(L, f->name.data(), f->name.size());
+            if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f.get(), lua_gettop(L));
+            lua_pop(L, 1);
+        }
+    } else {
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING) {
+                std::size_t len = 0;
+                const char* key = lua_tolstring(L, -2, &len);
+                if (const Field* f = t->FindField(std::string_view(key, len)))
+                    EncodeField(c, out, t, f, lua_gettop(L));
+            }
+            lua_pop(L, 1);
+        }
+    }
+    --c.depth;
+}
+
+}  // namespace Orvane::Pb

@@ -1,0 +1,111 @@
+// Byte arguments, ranges and the hex helpers pb.tohex / pb.fromhex.
+#include "script/modules/pb/PbBuffer.h"
+#include "script/modules/pb/PbModule.h"
+#include "script/modules/pb/PbSlice.h"
+
+namespace Orvane::Pb {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// pb.tohex(bytes [, i [, j]])
+int ToHex(lua_State* L) {
+    lua_settop(L, 3);
+    std::size_t len = 0;
+    const char* p = PushBytesArg(L, 1, &len);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    SubRange(L, 2, 3, len, &from, &to);
+    PushHex(L, p + from, to - from);
+    return 1;
+}
+
+// pb.fromhex(text): hex digit pairs; other characters (spaces, colons) are skipped.
+int FromHex(lua_State* L) {
+    std::size_t len = 0;
+    const char* s = luaL_checklstring(L, 1, &len);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    int high = -1;
+    for (std::size_t i = 0; i < len; ++i) {
+        const int v = HexValue(s[i]);
+        if (v < 0) continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            luaL_addchar(&b, static_cast<char>(high * 16 + v));
+            high = -1;
+        }
+    }
+    if (high >= 0) return luaL_error(L, "odd number of hex digits");
+    luaL_pushresult(&b);
+    return 1;
+}
+
+}  // namespace
+
+const char* PushBytesArg(lua_State* L, int idx, std::size_t* len) {
+    idx = lua_absindex(L, idx);
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        lua_pushvalue(L, idx);
+        return lua_tolstring(L, -1, len);
+    }
+    if (const LuaBuffer* buffer = TestBuffer(L, idx)) {
+        lua_pushlstring(L, buffer->bytes.data != nullptr ? buffer->bytes.data : "", buffer->bytes.size);
+        return lua_tolstring(L, -1, len);
+    }
+    if (const LuaSlice* slice = TestSlice(L, idx)) {
+        PushSliceSource(L, idx);
+        if (slice->depth == 0 || slice->data == nullptr) {
+            *len = 0;
+            return "";
+        }
+        const SliceView& view = slice->views[slice->depth - 1];
+        *len = view.end - view.pos;
+        return slice->data + view.pos;
+    }
+    luaL_typeerror(L, idx, "string, pb.slice or pb.buffer");
+    return nullptr;
+}
+
+void SubRange(lua_State* L, int iIdx, int jIdx, std::size_t len, std::size_t* from, std::size_t* to) {
+    const auto n = static_cast<lua_Integer>(len);
+    lua_Integer i = luaL_optinteger(L, iIdx, 1);
+    lua_Integer j = luaL_optinteger(L, jIdx, -1);
+    if (i < 0) i = i < -n ? 1 : n + i + 1;
+    if (i == 0) i = 1;
+    if (j < 0) j = j < -n ? 0 : n + j + 1;
+    if (j > n) j = n;
+    if (i > j) {
+        *from = *to = 0;
+        return;
+    }
+    *from = static_cast<std::size_t>(i - 1);
+    *to = static_cast<std::size_t>(j);
+}
+
+void PushHex(lua_State* L, const char* p, std::size_t n) {
+    static const char digits[] = "0123456789ABCDEF";
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        if (i > 0) luaL_addchar(&b, ' ');
+        luaL_addchar(&b, digits[byte >> 4]);
+        luaL_addchar(&b, digits[byte & 0xF]);
+    }
+    luaL_pushresult(&b);
+}
+
+void AddHelperFunctions(lua_State* L) {
+    static const luaL_Reg functions[] = {{"tohex", ToHex}, {"fromhex", FromHex}, {nullptr, nullptr}};
+    luaL_setfuncs(L, functions, 0);
+}
+
+}  // namespace Orvane::Pb

@@ -1,0 +1,312 @@
+#include "script/modules/rapidjson/Reading.h"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+#include <limits>
+#include <new>
+
+#include <rapidjson/error/en.h>
+
+#include "script/modules/rapidjson/FileText.h"
+
+namespace Orvane::LuaRapidJson {
+
+namespace {
+
+// The reader hands over each number's text (checked against the JSON grammar) and we convert it
+// with std::from_chars: exact (the double nearest to the text, so the shortest text the encoder
+// writes reads back to the same value) and faster than RapidJSON's full-precision path.
+constexpr unsigned kInPlaceFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kCopyFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+/// For a decimal number text whose double conversion is out of range: true when it is too
+/// large (rather than too small) in magnitude.
+bool TooLarge(const char* p, const char* end) {
+    if (*p == '-') ++p;
+    long long order = 0;  // decimal exponent of the first significant digit, roughly
+    bool seen = false;
+    bool fraction = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+        } else if (!seen && *p == '0') {
+            if (fraction) --order;
+        } else {
+            if (!seen && fraction) --order;
+            seen = true;
+            if (!fraction) ++order;
+        }
+    }
+    if (!seen) return false;
+    long long exponent = 0;
+    if (p != end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        for (; p != end && exponent < 100000000; ++p) exponent = exponent * 10 + (*p - '0');
+        if (negative) exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
+struct Number {
+    enum Kind { Integer, Float, TooBig } kind;
+    lua_Integer integer;
+    double number;
+};
+
+/// A literal without '.' or exponent that fits lua_Integer is an integer; any other is the
+/// nearest double (a magnitude below the smallest double reads as zero, one beyond the
+/// largest is an error).
+Number ConvertNumber(const char* s, rapidjson::SizeType length) {
+    const char* const end = s + length;
+    bool integral = true;
+    for (const char* p = s; p != end; ++p)
+        if (*p == '.' || *p == 'e' || *p == 'E') {
+            integral = false;
+            break;
+        }
+    if (integral) {
+        lua_Integer i = 0;
+        const auto result = std::from_chars(s, end, i);
+        if (result.ec == std::errc() && result.ptr == end) return {Number::Integer, i, 0};
+    }
+    double d = 0;
+    if (std::from_chars(s, end, d).ec == std::errc::result_out_of_range) {
+        if (TooLarge(s, end)) return {Number::TooBig, 0, 0};
+        d = *s == '-' ? -0.0 : 0.0;
+    }
+    return {Number::Float, 0, d};
+}
+
+/// SAX handler recording the tape. Strings are decoded in place, so they are offsets into the
+/// parsed buffer.
+class TapeRecorder {
+public:
+    TapeRecorder(Tape& tape, const char* base) : tape_(tape), base_(base) {}
+
+    bool Null() { return Add(TokenKind::Null); }
+    bool Bool(bool b) { return Add(b ? TokenKind::True : TokenKind::False); }
+    bool Int(int i) { return AddInteger(i); }
+    bool Uint(unsigned u) { return AddInteger(u); }
+    bool Int64(std::int64_t i) { return AddInteger(i); }
+    bool Uint64(std::uint64_t u) {
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
+            return AddInteger(static_cast<lua_Integer>(u));
+        return Double(static_cast<double>(u));
+    }
+    bool Double(double d) {
+        Token& t = Push(TokenKind::Float);
+        t.number = d;
+        return true;
+    }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
+        const Number n = ConvertNumber(s, length);
+        switch (n.kind) {
+            case Number::Integer: return AddInteger(n.integer);
+            case Number::Float: return Double(n.number);
+            case Number::TooBig: break;
+        }
+        numberTooBig = true;
+        return false;
+    }
+    bool String(const char* s, rapidjson::SizeType length, bool) { return AddString(TokenKind::String, s, length); }
+    bool Key(const char* s, rapidjson::SizeType length, bool) { return AddString(TokenKind::Key, s, length); }
+    bool StartObject() { return Open(TokenKind::Object); }
+    bool EndObject(rapidjson::SizeType members) { return Close(members); }
+    bool StartArray() { return Open(TokenKind::Array); }
+    bool EndArray(rapidjson::SizeType elements) { return Close(elements); }
+
+    bool tooDeep = false;
+    bool numberTooBig = false;
+
+private:
+    Token& Push(TokenKind kind) { return tape_.Push(kind); }
+    bool Add(TokenKind kind) {
+        Push(kind);
+        return true;
+    }
+    bool AddInteger(lua_Integer i) {
+        Push(TokenKind::Integer).integer = i;
+        return true;
+    }
+    bool AddString(TokenKind kind, const char* s, rapidjson::SizeType length) {
+        Token& t = Push(kind);
+        t.offset = static_cast<std::size_t>(s - base_);
+        t.length = length;
+        return true;
+    }
+    bool Open(TokenKind kind) {
+        if (tape_.open.size() >= kMaxReadDepth) {
+            tooDeep = true;
+            return false;
+        }
+        tape_.open.push_back(tape_.count);
+        Push(kind).count = 0;
+        if (tape_.open.size() > tape_.maxDepth) tape_.maxDepth = static_cast<unsigned>(tape_.open.size());
+        return true;
+    }
+    bool Close(rapidjson::SizeType count) {
+        tape_.tokens[tape_.open.back()].count = count;
+        tape_.open.pop_back();
+        return true;
+    }
+
+    Tape& tape_;
+    const char* base_;
+};
+
+/// Forwards SAX events to a document, refusing nesting deeper than kMaxReadDepth.
+class DepthLimitedBuilder {
+public:
+    explicit DepthLimitedBuilder(JsonDocument& doc) : doc_(doc) {}
+
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool Int(int i) { return doc_.Int(i); }
+    bool Uint(unsigned u) { return doc_.Uint(u); }
+    bool Int64(std::int64_t i) { return doc_.Int64(i); }
+    bool Uint64(std::uint64_t u) { return doc_.Uint64(u); }
+    bool Double(double d) { return doc_.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
+        const Number n = ConvertNumber(s, length);
+        switch (n.kind) {
+            case Number::Integer: return doc_.Int64(n.integer);
+            case Number::Float: return doc_.Double(n.number);
+            case Number::TooBig: break;
+        }
+        numberTooBig = true;
+        return false;
+    }
+    bool String(const char* s, rapidjson::SizeType length, bool copy) { return doc_.String(s, length, copy); }
+    bool Key(const char* s, rapidjson::SizeType length, bool copy) { return doc_.Key(s, length, copy); }
+    bool StartObject() { return Enter() && doc_.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        --depth_;
+        return doc_.EndObject(members);
+    }
+    bool StartArray() { return Enter() && doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) {
+        --depth_;
+        return doc_.EndArray(elements);
+    }
+
+    bool tooDeep = false;
+    bool numberTooBig = false;
+
+private:
+    bool Enter() {
+        if (depth_ >= kMaxReadDepth) {
+            tooDeep = true;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+
+    JsonDocument& doc_;
+    unsigned depth_ = 0;
+};
+
+/// Checks that the reader stopped at the end of the text: it stops early at a NUL byte.
+template <typename Stream>
+void CheckConsumedAll(Stream& stream, std::size_t length, ReadStatus& status) {
+    if (status.code == rapidjson::kParseErrorNone && stream.Tell() != length) {
+        status.code = rapidjson::kParseErrorDocumentRootNotSingular;
+        status.offset = stream.Tell();
+    }
+}
+
+/// Generator for Document::Populate: runs the reader with the depth-limited builder.
+struct DocumentGenerator {
+    const char* text;
+    std::size_t length;
+    ReadStatus& status;
+
+    bool operator()(JsonDocument& doc) {
+        DepthLimitedBuilder builder(doc);
+        JsonReader reader;
+        rapidjson::StringStream stream(text);
+        const rapidjson::ParseResult result = reader.Parse<kCopyFlags>(stream, builder);
+        status.code = result.Code();
+        status.offset = result.Offset();
+        status.tooDeep = builder.tooDeep;
+        if (builder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
+        CheckConsumedAll(stream, length, status);
+        return status.code == rapidjson::kParseErrorNone;
+    }
+};
+
+}  // namespace
+
+ReadStatus ReadWorkspaceText(Workspace& ws, std::size_t start) noexcept {
+    ReadStatus status;
+    try {
+        ws.tape.Clear();
+        char* const begin = ws.text.data() + start;
+        const std::size_t length = ws.text.size() - start;
+        TapeRecorder recorder(ws.tape, ws.text.data());
+        JsonReader reader;
+        rapidjson::InsituStringStream stream(begin);
+        const rapidjson::ParseResult result = reader.Parse<kInPlaceFlags>(stream, recorder);
+        status.code = result.Code();
+        status.offset = result.Offset();
+        status.tooDeep = recorder.tooDeep;
+        if (recorder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
+        CheckConsumedAll(stream, length, status);
+        if (status.Ok()) ws.tape.Prepare();
+    } catch (const std::bad_alloc&) {
+        status.outOfMemory = true;
+    }
+    return status;
+}
+
+bool LoadWorkspaceText(Workspace& ws, const char* text, std::size_t length) noexcept {
+    try {
+        ws.text.reserve(length + kReadPadding);
+        ws.text.assign(text, length);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+FileLoad LoadWorkspaceFile(Workspace& ws, const char* path, std::size_t& start) noexcept {
+    try {
+        switch (ReadFileInto(path, ws.text)) {
+            case FileResult::Ok: break;
+            case FileResult::OpenFailed: return FileLoad::OpenFailed;
+            case FileResult::IoFailed: return FileLoad::ReadFailed;
+        }
+        ws.text.reserve(ws.text.size() + kReadPadding);
+    } catch (const std::bad_alloc&) {
+        return FileLoad::OutOfMemory;
+    }
+    start = ws.text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    return FileLoad::Ok;
+}
+
+ReadStatus ReadWorkspaceDocument(Workspace& ws, std::size_t start, JsonDocument& out) noexcept {
+    ReadStatus status;
+    try {
+        JsonDocument doc;
+        DocumentGenerator generator{ws.text.data() + start, ws.text.size() - start, status};
+        doc.Populate(generator);
+        if (status.Ok()) out.Swap(doc);
+    } catch (const std::bad_alloc&) {
+        status.outOfMemory = true;
+    }
+    return status;
+}
+
+void PushReadMessage(lua_State* L, const ReadStatus& status) {
+    if (status.outOfMemory) {
+        lua_pushliteral(L, "not enough memory");
+        return;
+    }
+    const char* message = status.tooDeep ? "The document is nested too deeply." : rapidjson::GetParseError_En(status.code);
+    lua_pushfstring(L, "%s (%I)", message, static_cast<lua_Integer>(status.offset));
+}
+
+}  // namespace Orvane::LuaRapidJson
