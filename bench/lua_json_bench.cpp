@@ -1,7 +1,9 @@
 // JSON in scripts: rapidjson.decode / rapidjson.encode (our module) against Debian's lua-cjson
 // (cjson.decode / cjson.encode) in the same Lua state, on the game-config document made by
 // ../shared/bench/gen_game_config.py. Throughput is the document's size per second in both
-// directions; the summary prints our speed over cjson's.
+// directions; the summary prints our speed over cjson's. Each run is measured twice: with the
+// Lua collector running as usual (its work counts), and with the collector stopped and a full
+// collection every few calls outside the timed part (the modules' own work only, steadier).
 //
 //   lua_json_bench [benchmark flags] [path/to/game_config.json]
 //
@@ -64,8 +66,11 @@ public:
         if (luaL_dostring(L, setup) != LUA_OK) std::fprintf(stderr, "setup: %s\n", lua_tostring(L, -1));
         lua_pushlstring(L, text_.data(), text_.size());
         lua_setglobal(L, "document");
-        if (luaL_dostring(L, "decoded = rapidjson.decode(document)") != LUA_OK)
-            std::fprintf(stderr, "decode: %s\n", lua_tostring(L, -1));
+        // Each module encodes the table it decoded itself (cjson cannot write rapidjson.null).
+        const char* decode = R"lua(
+            for name, module in pairs(modules) do _G["decoded_" .. name] = module.decode(document) end
+        )lua";
+        if (luaL_dostring(L, decode) != LUA_OK) std::fprintf(stderr, "decode: %s\n", lua_tostring(L, -1));
     }
 
     bool Has(const char* module) {
@@ -76,7 +81,8 @@ public:
         return has;
     }
 
-    /// Pushes modules[module][function] and the global `argument`.
+    /// Pushes modules[module][function] and the global `argument` (its name, for "decoded", with
+    /// "_<module>" appended).
     void Push(const char* module, const char* function, const char* argument) {
         lua_State* L = state_.get();
         lua_getglobal(L, "modules");
@@ -84,7 +90,10 @@ public:
         lua_getfield(L, -1, function);
         lua_replace(L, -3);
         lua_pop(L, 1);
-        lua_getglobal(L, argument);
+        if (std::string(argument) == "decoded")
+            lua_getglobal(L, (std::string("decoded_") + module).c_str());
+        else
+            lua_getglobal(L, argument);
     }
 
     lua_State* L() { return state_.get(); }
@@ -95,8 +104,15 @@ private:
     std::string text_;
 };
 
-void Run(benchmark::State& state, Modules& modules, const char* module, const char* function, const char* argument) {
+constexpr int kCallsPerCollection = 8;
+
+/// state.range(0): 0 with the collector running, 1 with collections outside the timed part.
+void RunCall(benchmark::State& state, Modules& modules, const char* module, const char* function, const char* argument) {
     lua_State* L = modules.L();
+    const bool collectOutside = state.range(0) != 0;
+    lua_gc(L, LUA_GCCOLLECT);
+    if (collectOutside) lua_gc(L, LUA_GCSTOP);
+    int calls = 0;
     for (auto _ : state) {
         modules.Push(module, function, argument);
         if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
@@ -105,7 +121,13 @@ void Run(benchmark::State& state, Modules& modules, const char* module, const ch
             break;
         }
         lua_pop(L, 1);
+        if (collectOutside && ++calls % kCallsPerCollection == 0) {
+            state.PauseTiming();
+            lua_gc(L, LUA_GCCOLLECT);
+            state.ResumeTiming();
+        }
     }
+    lua_gc(L, LUA_GCRESTART);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(modules.Size()));
 }
 
@@ -115,19 +137,24 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            std::string name = run.benchmark_name();  // "<module>.<direction>/<mode>/min_warmup_time:..."
+            name = name.substr(0, name.find("/min_warmup_time"));
+            rates_[name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* direction : {"decode", "encode"}) {
-            const double ours = rates_[std::string("rapidjson.") + direction];
-            const double theirs = rates_[std::string("cjson.") + direction];
-            if (ours > 0 && theirs > 0)
-                std::printf("%s: rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", direction, ours / 1e6,
-                            theirs / 1e6, ours / theirs);
-        }
+        for (const char* direction : {"decode", "encode"})
+            for (const char* mode : {"/0", "/1"}) {
+                const double ours = rates_[std::string("rapidjson.") + direction + mode];
+                const double theirs = rates_[std::string("cjson.") + direction + mode];
+                if (ours > 0 && theirs > 0)
+                    std::printf("%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", direction,
+                                mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
+                                theirs / 1e6, ours / theirs);
+            }
     }
 
 private:
@@ -153,11 +180,17 @@ int main(int argc, char** argv) {
             std::printf("%s is not available; its runs are skipped\n", module);
             continue;
         }
-        benchmark::RegisterBenchmark((std::string(module) + ".decode").c_str(), Run, std::ref(modules), module, "decode",
+        benchmark::RegisterBenchmark((std::string(module) + ".decode").c_str(), RunCall, std::ref(modules), module, "decode",
                                      "document")
+            ->Arg(0)
+            ->Arg(1)
+            ->MinWarmUpTime(0.5)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string(module) + ".encode").c_str(), Run, std::ref(modules), module, "encode",
+        benchmark::RegisterBenchmark((std::string(module) + ".encode").c_str(), RunCall, std::ref(modules), module, "encode",
                                      "decoded")
+            ->Arg(0)
+            ->Arg(1)
+            ->MinWarmUpTime(0.5)
             ->Unit(benchmark::kMicrosecond);
     }
     RatioReporter reporter;

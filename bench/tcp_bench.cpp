@@ -6,9 +6,8 @@
 //   - send: SendMessage of 64-byte frames, counted when they have arrived at the server;
 //   - DoReceive alone cutting the same stream from memory, beside a plain memcpy of the
 //     same bytes in the same chunks (the limit).
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -60,7 +59,8 @@ constexpr int kBody = 64;
 Bytes Frames(int count) {
     Bytes out;
     for (int i = 0; i < count; ++i) {
-        const std::uint8_t header[6] = {0, 0, 0, kBody + 2, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
+        const std::uint8_t header[6] = {
+            0, 0, 0, kBody + 2, static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i)};
         out.insert(out.end(), header, header + 6);
         out.insert(out.end(), kBody, static_cast<std::uint8_t>(i));
     }

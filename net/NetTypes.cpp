@@ -11,6 +11,8 @@
 #include "foundation/FoundationTypes.h"
 #include "net/BufferTypes.h"
 #include "net/HttpTool.h"
+#include "net/SocketTypesReflection.h"
+#include "net/WebSocketTypes.h"
 
 namespace {
 
@@ -55,4 +57,6 @@ void RegisterNetTypes() {
     if (!r.BeginModule("net")) return;
     RegisterHttpTool(r);
     RegisterByteBufferTypes(r);
+    RegisterWebSocketTypes(r);
+    RegisterSocketTypes(r);
 }

@@ -50,7 +50,8 @@ enum class AddressFamily : int {
 
 /// OnConnect / OnClosed: (the client, an ESocketError code, a text). The client is null
 /// when it is not owned by a std::shared_ptr.
-using NetworkEventHandler = std::function<void(std::shared_ptr<VbNetworkBase> sender, int result, const std::string& msg)>;
+using NetworkEventHandler =
+    std::function<void(std::shared_ptr<VbNetworkBase> sender, int result, const std::string& msg)>;
 
 /// ReceivePkgHandle: (code, body). The body is valid only during the call; a handler
 /// copies what it keeps.

@@ -118,8 +118,8 @@ void TcpSocket::SendAll(std::span<const std::uint8_t> bytes) {
 void TcpSocket::SendAll(std::span<const std::vector<std::uint8_t>> messages) {
     constexpr std::size_t kGather = 64;
     iovec parts[kGather];
-    std::size_t next = 0;      // first message not yet handed over whole
-    std::size_t offset = 0;    // bytes of messages[next] already handed over
+    std::size_t next = 0;    // first message not yet handed over whole
+    std::size_t offset = 0;  // bytes of messages[next] already handed over
     while (next < messages.size()) {
         if (IsReleased()) throw SocketReleasedError();
         std::size_t count = 0;

@@ -46,11 +46,13 @@ void VbNetworkBase::ShutdownThreads() noexcept {
 // ---- handlers and events -------------------------------------------------------------
 
 void VbNetworkBase::ReportSocketConnected(int result, const std::string& msg) {
-    if (NetworkEventHandler handler = OnConnect.Get()) AddNetworkEvt(VbNetworkEvt{weak_from_this(), result, msg, std::move(handler)});
+    if (NetworkEventHandler handler = OnConnect.Get())
+        AddNetworkEvt(VbNetworkEvt{weak_from_this(), result, msg, std::move(handler)});
 }
 
 void VbNetworkBase::ReportSocketClosed(int result, const std::string& msg) {
-    if (NetworkEventHandler handler = OnClosed.Get()) AddNetworkEvt(VbNetworkEvt{weak_from_this(), result, msg, std::move(handler)});
+    if (NetworkEventHandler handler = OnClosed.Get())
+        AddNetworkEvt(VbNetworkEvt{weak_from_this(), result, msg, std::move(handler)});
 }
 
 void VbNetworkBase::AddNetworkEvt(VbNetworkEvt evt) {
@@ -60,6 +62,9 @@ void VbNetworkBase::AddNetworkEvt(VbNetworkEvt evt) {
 }
 
 void VbNetworkBase::UpdateNetwork() {
+    // A handler may drop the last owner of the client (a script letting it go): it stays
+    // alive until the delivery is over.
+    const std::shared_ptr<VbNetworkBase> keepAlive = weak_from_this().lock();
     UpdatePacket();
     UpdateEvt();
 }

@@ -71,7 +71,8 @@ public:
 
     /// Status CLOSED; `maxReceiveBuffer` bytes of receive buffer bound the largest frame
     /// that can be received. `maxBytesOnceSent` is kept but nothing reads it.
-    explicit VbNetworkBase(int maxBytesOnceSent = kDefaultMaxBytesOnceSent, int maxReceiveBuffer = kDefaultMaxReceiveBuffer);
+    explicit VbNetworkBase(int maxBytesOnceSent = kDefaultMaxBytesOnceSent,
+                           int maxReceiveBuffer = kDefaultMaxReceiveBuffer);
     /// Releases the socket and joins every thread; records and delivers nothing.
     virtual ~VbNetworkBase();
     VbNetworkBase(const VbNetworkBase&) = delete;
@@ -88,10 +89,12 @@ public:
     /// Also stops threads that were started by hand without a connection.
     virtual void Dispose();
     /// Starts the background threads that are not running yet (the client does this
-    /// itself when a connect completes).
+    /// itself when a connect completes). Threads started before a connection wait for
+    /// one to complete, then serve it.
     virtual void StartAllThread();
-    /// Stops and joins the background threads. Called by Close; the socket should be
-    /// released first, or a thread blocked in it keeps waiting for the peer.
+    /// Stops and joins the background threads (Close does this). Called by hand on a live
+    /// connection, it first releases the socket so that a thread blocked in it wakes:
+    /// that connection ends (status CLOSED, no event; a later Close still reports -5).
     virtual void StopAllThread();
     /// When there is a socket: status CLOSED, the socket released and every thread
     /// joined, then (-5, resson) with OnClosed. Without a socket: nothing.

@@ -22,13 +22,13 @@ using CustomDataStruct::StreamBufferPool;
 
 namespace {
 
-constexpr int kHeaderSize = 6;  // length (4) + code (2)
+constexpr int kHeaderSize = 6;          // length (4) + code (2)
 constexpr std::size_t kSendGroup = 64;  // messages per gathered send
 constexpr const char* kServerNotStarted = "服务器没有开启";
 
 std::int32_t ReadInt32BigEndian(const std::uint8_t* p) {
-    const std::uint32_t v = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-                            std::uint32_t{p[3]};
+    const std::uint32_t v =
+        (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
     return static_cast<std::int32_t>(v);
 }
 
@@ -224,8 +224,9 @@ void VbTcpNetwork::DoReceive(StreamBuffer& streamBuffer, int& bufferCurLen) {
             start = static_cast<int>(end);
         }
     } catch (const std::exception& e) {
-        Engine::Log::Error(std::string("Tcp receive package err : ") + e.what() + "\n at VbTcpNetwork.DoReceive, offset " +
-                           std::to_string(start) + " of " + std::to_string(bufferCurLen) + " buffered bytes");
+        Engine::Log::Error(std::string("Tcp receive package err : ") + e.what() +
+                           "\n at VbTcpNetwork.DoReceive, offset " + std::to_string(start) + " of " +
+                           std::to_string(bufferCurLen) + " buffered bytes");
     }
     if (!mCutBodies.empty()) mReceiveMsgQueue->AddAll(mCutCodes, mCutBodies);
     // The unconsumed tail moves to the front; the next read appends after it.

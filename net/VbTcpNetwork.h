@@ -14,15 +14,18 @@
 // the buffer, so the connection ends the same way once the buffer fills.
 //
 // Outgoing messages are sent exactly as given: scripts build whole frames, header
-// included (ByteBuffer).
+// included (ByteBuffer). SendMessage copies the bytes and returns; the send thread
+// writes what is queued in order, gathering many messages into one system call.
 //
-// Connect waits at most kConnectWait on the main thread. An attempt still pending then
+// Connect resolves the host on the main thread (at once for an address literal; a name
+// takes as long as the system resolver), then waits at most kConnectWait. An attempt still pending then
 // gives (-3, "服务器没有开启") and goes on: if it succeeds later, (0, "Connect
 // successfully") follows. Events added here, with OnClosed:
 //   the connect fails                  (-3, "服务器没有开启" + the system's text)
 //   the connect is ended by a close    none (a debug log line)
 //   SendMessage with no send thread    (-1, "net disconnect"); status CLOSED
-//   a send fails, socket released      (-1, message); status CLOSED
+//   a send fails, socket released      (-1, message); status CLOSED (a Close that cuts a
+//                                      send under way gives this before its -5)
 //   a send fails otherwise             (-2, message); status CLOSED
 // After a send failure the send thread has ended but later messages are still queued;
 // they go out after the next Close and connect (the queue keeps them except at the
@@ -45,7 +48,8 @@ public:
     /// The longest Connect waits for the attempt to complete.
     static constexpr std::chrono::milliseconds kConnectWait{300};
 
-    explicit VbTcpNetwork(int maxBytesOnceSent = kDefaultMaxBytesOnceSent, int maxReceiveBuffer = kDefaultMaxReceiveBuffer);
+    explicit VbTcpNetwork(int maxBytesOnceSent = kDefaultMaxBytesOnceSent,
+                          int maxReceiveBuffer = kDefaultMaxReceiveBuffer);
     ~VbTcpNetwork() override;
 
     /// Disposes the send queue, then VbNetworkBase::Dispose.

@@ -2,18 +2,21 @@
 //
 // One io_context per client runs on one I/O thread. All network state lives in a
 // Session that only the I/O thread touches; the main thread reaches it by posting to
-// the io_context. The two sides share an atomic state and a locked list of
-// notifications, nothing else.
+// the io_context. The two sides share an atomic state, a locked list of notifications
+// and a locked "ended" flag, nothing else.
 #include "net/WebSocketClient.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -56,8 +59,8 @@ struct Address {
 };
 
 bool IsPort(const std::string& text) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return false;
+    const auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), digit)) return false;
     const int value = std::stoi(text);
     return value >= 1 && value <= 65535;
 }
@@ -201,13 +204,22 @@ public:
 
 template <bool Secure>
 class Session final : public SessionBase {
-    using Next = std::conditional_t<Secure, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+    using Next = std::conditional_t<Secure, ssl::stream<tcp::socket>, tcp::socket>;
 
 public:
     Session(asio::io_context& ioc, ssl::context* tls, Address address, Shared& shared)
-        : address_(std::move(address)), shared_(shared), resolver_(ioc), ws_(MakeStream(ioc, tls)) {}
+        : address_(std::move(address)),
+          shared_(shared),
+          resolver_(ioc),
+          connectTimer_(ioc),
+          ws_(MakeStream(ioc, tls)) {}
 
     void Start() override {
+        // One limit for resolving, connecting and both handshakes.
+        connectTimer_.expires_after(kHandshakeTimeout);
+        connectTimer_.async_wait([self = Self()](const error_code& ec) {
+            if (!ec && !self->open_) self->Fail(beast::error::timeout);
+        });
         resolver_.async_resolve(address_.host, address_.port,
                                 [self = Self()](const error_code& ec, const tcp::resolver::results_type& results) {
                                     self->OnResolve(ec, results);
@@ -247,13 +259,13 @@ private:
     }
 
     std::shared_ptr<Session> Self() { return std::static_pointer_cast<Session>(shared_from_this()); }
-    beast::tcp_stream& Tcp() { return beast::get_lowest_layer(ws_); }
+    tcp::socket& Tcp() { return beast::get_lowest_layer(ws_); }
 
     void OnResolve(const error_code& ec, const tcp::resolver::results_type& results) {
         if (ended_) return;
         if (ec) return Fail(ec);
-        Tcp().expires_after(kHandshakeTimeout);
-        Tcp().async_connect(results, [self = Self()](const error_code& e, const tcp::endpoint&) { self->OnConnect(e); });
+        asio::async_connect(Tcp(), results,
+                            [self = Self()](const error_code& e, const tcp::endpoint&) { self->OnConnect(e); });
     }
 
     void OnConnect(const error_code& ec) {
@@ -262,11 +274,11 @@ private:
         if constexpr (Secure) {
             auto& tls = ws_.next_layer();
             // SNI names hosts only; address literals are not sent (RFC 6066).
-            if (!IsAddressLiteral(address_.host) && !SSL_set_tlsext_host_name(tls.native_handle(), address_.host.c_str()))
+            const bool literal = IsAddressLiteral(address_.host);
+            if (!literal && !SSL_set_tlsext_host_name(tls.native_handle(), address_.host.c_str()))
                 return Fail(error_code(static_cast<int>(::ERR_get_error()), asio::error::get_ssl_category()));
             tls.set_verify_mode(ssl::verify_peer);
             tls.set_verify_callback(ssl::host_name_verification(address_.host));
-            Tcp().expires_after(kHandshakeTimeout);
             tls.async_handshake(ssl::stream_base::client, [self = Self()](const error_code& e) {
                 if (self->ended_) return;
                 if (e) return self->Fail(e);
@@ -278,8 +290,6 @@ private:
     }
 
     void StartHandshake() {
-        // From here on the WebSocket stream keeps its own time limits.
-        Tcp().expires_never();
         websocket::stream_base::timeout timeouts;
         timeouts.handshake_timeout = kHandshakeTimeout;
         timeouts.idle_timeout = kIdleTimeout;
@@ -293,6 +303,8 @@ private:
     }
 
     void OnOpen() {
+        // From here on the WebSocket stream keeps its own time limits.
+        connectTimer_.cancel();
         open_ = true;
         ws_.binary(true);
         shared_.state = State::Open;
@@ -320,12 +332,13 @@ private:
 
     void WriteNext() {
         writing_ = true;
-        ws_.async_write(asio::buffer(queue_.front()), [self = Self()](const error_code& ec, std::size_t) {
+        inFlight_ = std::move(queue_.front());
+        queue_.pop_front();
+        ws_.async_write(asio::buffer(inFlight_), [self = Self()](const error_code& ec, std::size_t) {
             self->writing_ = false;
             if (self->ended_) return;
             if (ec) return self->Fail(ec);
-            if (!self->queue_.empty()) self->queue_.pop_front();
-            if (!self->queue_.empty()) self->WriteNext();
+            if (!self->queue_.empty() && !self->closeRequested_) self->WriteNext();
         });
     }
 
@@ -333,7 +346,8 @@ private:
     void EndClosed() {
         const websocket::close_reason& reason = ws_.reason();
         const auto code = static_cast<std::uint16_t>(reason.code);
-        End(code == websocket::close_code::none ? WebSocketClient::kNoStatusCode : code, std::string(reason.reason.data(), reason.reason.size()));
+        End(code == websocket::close_code::none ? WebSocketClient::kNoStatusCode : code,
+            std::string(reason.reason.data(), reason.reason.size()));
     }
 
     /// A failure: reported as an error unless a close was asked for, then the abnormal close.
@@ -352,16 +366,20 @@ private:
         shared_.state = State::Closed;
         shared_.Push(Event::Closed(code, std::move(reason)));
         resolver_.cancel();
-        Tcp().close();
+        connectTimer_.cancel();
+        error_code ignored;
+        Tcp().close(ignored);
         shared_.MarkEnded();
     }
 
     Address address_;
     Shared& shared_;
     tcp::resolver resolver_;
+    asio::steady_timer connectTimer_;
     websocket::stream<Next> ws_;
     beast::flat_buffer buffer_;
-    std::deque<std::vector<std::uint8_t>> queue_;  // front is being written while writing_
+    std::deque<std::vector<std::uint8_t>> queue_;  // not yet written
+    std::vector<std::uint8_t> inFlight_;           // being written while writing_; kept until then
     bool open_ = false;
     bool writing_ = false;
     bool closeRequested_ = false;
@@ -453,7 +471,8 @@ void WebSocketClient::Send(std::vector<std::uint8_t> message) {
     if (!impl_->session) return;
     const State s = impl_->shared.state;
     if (s != State::Open && s != State::Connecting) return;
-    asio::post(impl_->ioc, [session = impl_->session, m = std::move(message)]() mutable { session->Write(std::move(m)); });
+    asio::post(impl_->ioc,
+               [session = impl_->session, m = std::move(message)]() mutable { session->Write(std::move(m)); });
 }
 
 void WebSocketClient::Close() { impl_->Shutdown(); }
@@ -483,7 +502,9 @@ void WebSocketClient::Update() {
     for (Event& e : impl_->shared.TakeAll()) {
         switch (e.kind) {
             case Event::Kind::Open: CallHandler("WebSocket open handler", OnOpen); break;
-            case Event::Kind::Message: CallHandler("WebSocket message handler", OnMessage, e.messageType, std::move(e.data)); break;
+            case Event::Kind::Message:
+                CallHandler("WebSocket message handler", OnMessage, e.messageType, std::move(e.data));
+                break;
             case Event::Kind::Close: CallHandler("WebSocket close handler", OnClose, e.code, std::move(e.text)); break;
             case Event::Kind::Error: CallHandler("WebSocket error handler", OnError, std::move(e.text)); break;
         }

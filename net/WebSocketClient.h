@@ -25,16 +25,17 @@
 //
 // wss: checks the server's certificate against the system's trust store (plus
 // Options::extraCaFile) and its name against the host of the URL (SNI is sent for host
-// names, not for address literals). The opening and closing handshakes time out after
-// 30 seconds; an open connection sends pings and fails when the peer stays silent for
-// 60 seconds.
+// names, not for address literals). Connecting (resolve, TCP, TLS and the opening
+// handshake) is limited to 30 seconds, as is a closing handshake the peer starts; an
+// open connection sends pings and fails when the peer stays silent for 60 seconds.
 //
 // Close asks for the closing handshake and waits at most kCloseWait for it before it
-// drops the connection; either way the I/O thread has ended and been joined when Close
-// returns, and the state is Closed. (A connection that ends by itself leaves its I/O
-// thread idle until Close or the destructor joins it.) The destructor closes the same way (its
-// notifications are dropped). A name that needs the system resolver can hold Close up
-// until the resolver answers. Every member is for the main thread.
+// drops the connection; a connection not yet open is dropped at once. Either way the
+// I/O thread has ended and been joined when Close returns, and the state is Closed. A
+// connection that ends by itself leaves its I/O thread idle until Close or the
+// destructor, which closes the same way and drops the notifications, joins it. A host
+// name that needs the system resolver can hold Close until the resolver answers.
+// Every member is for the main thread.
 #include <chrono>
 #include <cstdint>
 #include <functional>

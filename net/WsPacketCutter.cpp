@@ -7,8 +7,9 @@ namespace Orvane {
 WsPacket WsPacketCutter::Cut(std::span<const std::uint8_t> message) {
     if (message.size() < kHeaderSize)
         throw WsPacketError("WebSocket packet shorter than its header: " + std::to_string(message.size()) + " bytes");
-    const auto length = static_cast<std::int32_t>((std::uint32_t{message[0]} << 24) | (std::uint32_t{message[1]} << 16) |
-                                                  (std::uint32_t{message[2]} << 8) | std::uint32_t{message[3]});
+    const std::uint32_t rawLength = (std::uint32_t{message[0]} << 24) | (std::uint32_t{message[1]} << 16) |
+                                    (std::uint32_t{message[2]} << 8) | std::uint32_t{message[3]};
+    const auto length = static_cast<std::int32_t>(rawLength);
     if (length < 2) throw WsPacketError("WebSocket packet with invalid length " + std::to_string(length));
     const auto bodyLength = static_cast<std::size_t>(length) - 2;
     if (message.size() - kHeaderSize < bodyLength)

@@ -146,6 +146,9 @@ public:
             throw std::runtime_error("cannot listen on 127.0.0.1");
         port_ = ntohs(a.sin_port);
     }
+    /// A listener on ::1 instead; throws when the machine has no IPv6 loopback.
+    static LoopbackListener OnIPv6Loopback(int backlog = 8) { return LoopbackListener(backlog, Ipv6Tag{}); }
+
     int port() const { return port_; }
     /// The next connection; throws when none arrives within kCap.
     PeerConnection Accept() {
@@ -167,6 +170,18 @@ public:
     }
 
 private:
+    struct Ipv6Tag {};
+    LoopbackListener(int backlog, Ipv6Tag) : fd_(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;
+        socklen_t len = sizeof a;
+        if (fd_.get() < 0 || ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd_.get(), backlog) != 0 || ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("cannot listen on ::1");
+        port_ = ntohs(a.sin6_port);
+    }
+
     Fd fd_;
     int port_ = 0;
 };
@@ -253,6 +268,15 @@ inline Recorder::Event Connected() { return {true, 0, "Connect successfully"}; }
 inline Recorder::Event Closed(int result, std::string msg) { return {false, result, std::move(msg)}; }
 
 /// Threads of this process right now.
+inline std::size_t ThreadCount();
+
+/// The thread count before a test starts its own. A thread is started and joined first,
+/// because a sanitizer runtime adds its helper thread with the process's first thread.
+inline std::size_t BaselineThreadCount() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 inline std::size_t ThreadCount() {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;

@@ -157,7 +157,7 @@ TEST(IPv6SupportMidlewareTest, TakesTheFamilyOfTheFirstResolvedAddress) {
 }
 
 TEST(IPv6SupportMidlewareTest, ANameWhoseFirstAddressIsIPv6GivesIPv6) {
-    for (const char* name : {"ip6-localhost", "ip6-loopback", "localhost6"}) {
+    for (const char* name : {"::1", "ip6-localhost", "ip6-loopback", "localhost6"}) {
         try {
             if (IPv6SupportMidleware::Resolve(name, 0).front().family != AddressFamily::InterNetworkV6) continue;
         } catch (const Networks::SocketError&) {
@@ -175,7 +175,7 @@ TEST(IPv6SupportMidlewareTest, ANameWhoseFirstAddressIsIPv6GivesIPv6) {
 
 class SocketCoreTest : public testing::Test {
 protected:
-    void SetUp() override { threadsBefore_ = ThreadCount(); }
+    void SetUp() override { threadsBefore_ = BaselineThreadCount(); }
 
     void ConnectTo(int port) {
         net->SetHostPort("127.0.0.1", port);
@@ -292,8 +292,8 @@ TEST_F(SocketCoreTest, APacketHandlerThatClosesStillGetsTheRestOfItsBatchThenThe
     peer.join();
 
     net->UpdateNetwork();  // one frame
-    EXPECT_THAT(rec.packets, ElementsAre(Recorder::Packet{1, {0x01}}, Recorder::Packet{2, {0x02}},
-                                         Recorder::Packet{3, {0x03}}));
+    EXPECT_THAT(rec.packets,
+                ElementsAre(Recorder::Packet{1, {0x01}}, Recorder::Packet{2, {0x02}}, Recorder::Packet{3, {0x03}}));
     EXPECT_THAT(rec.events, ElementsAre(Connected(), Closed(ESocketError::ERROR_5, "mid")));
     ExpectNoThreadLeft();
 }
@@ -413,7 +413,8 @@ TEST_F(SocketCoreTest, UpdateNetStateClosesAConnectedClientOnlyWhenTheInternetIs
     net->UpdateNetState();
     net->UpdateNetwork();
     EXPECT_FALSE(net->IsConnect());
-    EXPECT_THAT(rec.events, ElementsAre(Connected(), Closed(ESocketError::ERROR_5, "Application.internetReachability")));
+    EXPECT_THAT(rec.events,
+                ElementsAre(Connected(), Closed(ESocketError::ERROR_5, "Application.internetReachability")));
     net->UpdateNetState();  // closed: nothing more
     net->UpdateNetwork();
     EXPECT_EQ(rec.events.size(), 2u);
@@ -473,6 +474,23 @@ TEST_F(SocketCoreTest, DestroyingAConnectedClientJoinsItsThreads) {
     ExpectNoThreadLeft();
 }
 
+TEST_F(SocketCoreTest, AHandlerMayDropTheLastOwnerOfTheClient) {
+    // A script that lets its client go from inside a handler: the delivery still ends
+    // normally (the sanitizer builds would report a use after free otherwise).
+    auto owner = std::make_shared<VbTcpNetwork>();
+    VbTcpNetwork* client = owner.get();
+    std::vector<int> results;
+    client->OnClosed = [&](std::shared_ptr<VbNetworkBase>, int result, const std::string&) {
+        results.push_back(result);
+        owner.reset();
+    };
+    client->SendMessage(Text("x"));  // (-1, "net disconnect")
+    client->SendMessage(Text("y"));
+    client->UpdateNetwork();  // both events are delivered; the client goes afterwards
+    EXPECT_THAT(results, ElementsAre(ESocketError::ERROR_1, ESocketError::ERROR_1));
+    EXPECT_EQ(owner, nullptr);
+}
+
 // ---- script-facing registration ------------------------------------------------------
 
 TEST_F(SocketCoreTest, ScriptsDriveTheClientThroughTheRegistry) {
@@ -513,18 +531,22 @@ TEST_F(SocketCoreTest, ScriptsDriveTheClientThroughTheRegistry) {
     };
     std::vector<std::string> seen;
     type->FindProperty("OnConnect")->Set(client, Value::Function([&](std::span<const Value> args) {
-        EXPECT_EQ(args[0].Unbox<VbTcpNetwork>(), client.Unbox<VbTcpNetwork>());  // the sender
-        seen.push_back("connect " + std::to_string(args[1].AsInt()) + " " + args[2].AsString());
-        return Value();
-    }));
+                                             EXPECT_EQ(args[0].Unbox<VbTcpNetwork>(),
+                                                       client.Unbox<VbTcpNetwork>());  // the sender
+                                             seen.push_back("connect " + std::to_string(args[1].AsInt()) + " " +
+                                                            args[2].AsString());
+                                             return Value();
+                                         }));
     type->FindProperty("OnClosed")->Set(client, Value::Function([&](std::span<const Value> args) {
-        seen.push_back("closed " + std::to_string(args[1].AsInt()) + " " + args[2].AsString());
-        return Value();
-    }));
+                                            seen.push_back("closed " + std::to_string(args[1].AsInt()) + " " +
+                                                           args[2].AsString());
+                                            return Value();
+                                        }));
     type->FindProperty("ReceivePkgHandle")->Set(client, Value::Function([&](std::span<const Value> args) {
-        seen.push_back("packet " + std::to_string(args[0].AsInt()) + " " + args[1].AsString());
-        return Value();
-    }));
+                                                    seen.push_back("packet " + std::to_string(args[0].AsInt()) + " " +
+                                                                   args[1].AsString());
+                                                    return Value();
+                                                }));
     call("SetHostPort", {Value("127.0.0.1"), Value(server.port())});
     call("Connect");
     ASSERT_TRUE(Until([&] { return seen.size() == 1; }, [&] { call("UpdateNetwork"); }));

@@ -3,7 +3,6 @@
 // with its wait.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 
 #include <atomic>
@@ -11,6 +10,8 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,15 +83,27 @@ TEST(FrameCutterTest, CutsFramesAcrossAnyChunking) {
     const Case cases[] = {
         {"L = 2: an empty body", {Frame(7, {})}, {{7, {}}}, {0}, {}},
         {"a code of 0x8000 and above arrives negative", {example}, {{-32767, {0xAA, 0xBB, 0xCC}}}, {0}, {}},
-        {"one byte per read: delivered once, with the last byte", OneBytePerRead(example),
-         {{-32767, {0xAA, 0xBB, 0xCC}}}, {8}, {}},
-        {"two frames in one read", {Concat({Frame(1, {0x01}), Frame(2, {0x02, 0x02})})},
-         {{1, {0x01}}, {2, {0x02, 0x02}}}, {0, 0}, {}},
+        {"one byte per read: delivered once, with the last byte",
+         OneBytePerRead(example),
+         {{-32767, {0xAA, 0xBB, 0xCC}}},
+         {8},
+         {}},
+        {"two frames in one read",
+         {Concat({Frame(1, {0x01}), Frame(2, {0x02, 0x02})})},
+         {{1, {0x01}}, {2, {0x02, 0x02}}},
+         {0, 0},
+         {}},
         {"a header split across reads", {{0x00, 0x00}, {0x00, 0x03, 0x00, 0x09}, {0xEE}}, {{9, {0xEE}}}, {2}, {}},
-        {"a whole frame then the start of the next", {Concat({Frame(1, {0x01}), {0x00, 0x00, 0x00}})},
-         {{1, {0x01}}}, {0}, {0x00, 0x00, 0x00}},
-        {"a length near the int32 limit waits for more", {{0x7F, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x02}},
-         {}, {}, {0x7F, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x02}},
+        {"a whole frame then the start of the next",
+         {Concat({Frame(1, {0x01}), {0x00, 0x00, 0x00}})},
+         {{1, {0x01}}},
+         {0},
+         {0x00, 0x00, 0x00}},
+        {"a length near the int32 limit waits for more",
+         {{0x7F, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x02}},
+         {},
+         {},
+         {0x7F, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x02}},
     };
     for (const Case& c : cases) {
         const CutterRun run = Cut(c.chunks);
@@ -114,7 +127,7 @@ TEST(FrameCutterTest, ALengthBelowTwoIsLoggedAndStaysAtTheFrontAfterTheFramesBef
 class TcpNetworkTest : public testing::Test {
 protected:
     void SetUp() override {
-        threadsBefore_ = ThreadCount();
+        threadsBefore_ = BaselineThreadCount();
         rec.Attach(*net);
     }
     void ConnectTo(int port, const char* host = "127.0.0.1") {
@@ -265,13 +278,35 @@ TEST_F(TcpNetworkTest, SendBeforeAnyConnectRecordsNetDisconnectAndSendsNothing) 
     ExpectNoThreadLeft();
 }
 
+TEST_F(TcpNetworkTest, AnIPv6AddressConnectsOverIPv6) {
+    std::optional<LoopbackListener> server;
+    try {
+        server.emplace(LoopbackListener::OnIPv6Loopback());
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    }
+    std::thread peer([&] {
+        PeerConnection c = server->Accept();
+        c.Send(Frame(6, {0x06}));
+        c.ReceiveUntilClosed();
+    });
+    ConnectTo(server->port(), "::1");
+    ASSERT_TRUE(PumpUntil(*net, [&] { return !rec.packets.empty(); }));
+    EXPECT_THAT(rec.packets, ElementsAre(Packet{6, {0x06}}));
+    EXPECT_EQ(net->ClientSocket()->family(), Networks::AddressFamily::InterNetworkV6);
+    net->Dispose();
+    peer.join();
+    ExpectNoThreadLeft();
+}
+
 TEST_F(TcpNetworkTest, ConnectToAPortWithoutServerGivesMinusThreeWithTheSystemText) {
     int port = 0;
     { port = LoopbackListener().port(); }  // listened on, then closed: connects are refused
     net->SetHostPort("127.0.0.1", port);
     net->Connect();
     ASSERT_TRUE(PumpUntil(*net, [&] { return !rec.events.empty(); }));
-    EXPECT_THAT(rec.events, ElementsAre(Closed(ESocketError::ERROR_3, std::string(kNotStarted) + "Connection refused")));
+    EXPECT_THAT(rec.events,
+                ElementsAre(Closed(ESocketError::ERROR_3, std::string(kNotStarted) + "Connection refused")));
     EXPECT_EQ(net->Status(), SOCKSTAT::CLOSED);
     net->Dispose();
     ExpectNoThreadLeft();

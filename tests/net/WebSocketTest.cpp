@@ -14,8 +14,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -205,7 +206,7 @@ private:
 
 template <bool Secure>
 class ServerSession final : public ServerSessionBase {
-    using Next = std::conditional_t<Secure, beast::ssl_stream<beast::tcp_stream>, beast::tcp_stream>;
+    using Next = std::conditional_t<Secure, ssl::stream<tcp::socket>, tcp::socket>;
 
 public:
     ServerSession(WsServer& server, tcp::socket socket, ssl::context* tls)
@@ -225,7 +226,8 @@ public:
     void Send(Bytes data, bool binary, std::function<void()> done) override {
         auto buffer = std::make_shared<Bytes>(std::move(data));
         ws_.binary(binary);
-        ws_.async_write(asio::buffer(*buffer), [self = Self(), buffer, done](const error_code&, std::size_t) { done(); });
+        ws_.async_write(asio::buffer(*buffer),
+                        [self = Self(), buffer, done](const error_code&, std::size_t) { done(); });
     }
 
     void CloseWith(std::optional<websocket::close_reason> reason) override {
@@ -234,7 +236,8 @@ public:
 
     void Drop() override {
         open_ = false;
-        beast::get_lowest_layer(ws_).close();
+        error_code ignored;
+        beast::get_lowest_layer(ws_).close(ignored);
     }
 
     bool open() const override { return open_; }
@@ -347,7 +350,8 @@ SelfSigned MakeSelfSigned() {
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Orvane test"), -1, -1, 0);
+    const auto* commonName = reinterpret_cast<const unsigned char*>("Orvane test");
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, commonName, -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -356,11 +360,14 @@ SelfSigned MakeSelfSigned() {
                                      std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         std::unique_ptr<X509_EXTENSION, decltype(&X509_EXTENSION_free)> ext(
             X509V3_EXT_conf_nid(nullptr, &ctx, nid, value), &X509_EXTENSION_free);
-        if (!ext || X509_add_ext(cert.get(), ext.get(), -1) != 1) throw std::runtime_error("certificate extension failed");
+        if (!ext || X509_add_ext(cert.get(), ext.get(), -1) != 1)
+            throw std::runtime_error("certificate extension failed");
     }
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0) throw std::runtime_error("certificate signing failed");
     return {ToPem([&](BIO* b) { return PEM_write_bio_X509(b, cert.get()); }),
-            ToPem([&](BIO* b) { return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr); })};
+            ToPem([&](BIO* b) {
+                return PEM_write_bio_PrivateKey(b, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+            })};
 }
 
 std::unique_ptr<ssl::context> ServerTls(const SelfSigned& identity) {
@@ -535,6 +542,22 @@ TEST_F(WebSocketTest, SendMessageHandsBytesOverUnchangedAlsoWhileConnecting) {
     EXPECT_THAT(server.log().text, IsEmpty());
 }
 
+TEST_F(WebSocketTest, CloseConnectDuringALargeSendEndsCleanly) {
+    ConnectOpen(server);
+    const Bytes large(8 << 20, 0x33);
+    ws->SendMessage(large);
+    ws->CloseConnect();  // the message may still be on its way
+    EXPECT_EQ(ws->socket->state(), WebSocketClient::State::Closed);
+    ASSERT_TRUE(PumpUntil([&] { return server.log().live == 0; }));
+
+    ConnectOpen(server);
+    ws->SendMessage(Hex({0, 0, 0, 2, 0, 1}));
+    ASSERT_TRUE(PumpUntil([&] { return !server.log().binary.empty() && server.log().binary.back().size() == 6; }));
+    const std::vector<Bytes> got = server.log().binary;
+    EXPECT_TRUE(got.size() == 1 || (got.size() == 2 && got[0] == large)) << "a message arrives whole or not at all";
+    EXPECT_THAT(Take(), ElementsAre(Open(), Open()));
+}
+
 TEST_F(WebSocketTest, CloseConnectIsSilentWhileAServerCloseIsReported) {
     ConnectOpen(server);
     ws->CloseConnect();
@@ -640,7 +663,8 @@ TEST_F(WebSocketTest, ASecondStartConnectLeavesOneLiveConnection) {
     ASSERT_TRUE(PumpUntil([&] { return Count("packet") == 1; }));
     runtime.StepFrames(3, 0.016f);
 
-    EXPECT_THAT(Take(), ElementsAre(Open(), Open(), Packet(2))) << "nothing of a replaced connection reaches the scripts";
+    EXPECT_THAT(Take(), ElementsAre(Open(), Open(), Packet(2)))
+        << "nothing of a replaced connection reaches the scripts";
     EXPECT_EQ(server.log().live, 1);
     EXPECT_TRUE(ws->IsConnect());
 }
@@ -771,7 +795,8 @@ TEST_F(WebSocketTest, ScriptsReachTheSocketThroughTheRegistry) {
 
 /// A client with recording handlers, updated until a condition holds.
 struct ClientRun {
-    explicit ClientRun(std::string url, WebSocketClient::Options options = {}) : client(std::move(url), std::move(options)) {
+    explicit ClientRun(std::string url, WebSocketClient::Options options = {})
+        : client(std::move(url), std::move(options)) {
         client.OnOpen = [this] { seen.push_back("open"); };
         client.OnMessage = [this](WebSocketClient::MessageType type, Bytes data) {
             messages.emplace_back(type, std::move(data));

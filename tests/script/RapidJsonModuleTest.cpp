@@ -411,6 +411,16 @@ TEST_F(RapidJsonModule, SchemaValidation) {
         {R"(local v = json.SchemaValidator(json.SchemaDocument('{"type":"string"}')); return v:validate(print))",
          "error: unsupported value type : function"},
         {R"(return json.SchemaDocument('{bad'))", "error: Missing a name for object member. (1)"},
+        // Schemas that reach themselves again for the same value would recurse without end in
+        // RapidJSON; they are refused. Recursion through a nested value is fine.
+        {R"(return json.SchemaDocument('{"$ref":"#"}'))", "error: schema reaches itself again"},
+        {R"(return json.SchemaDocument('{"allOf":[{"$ref":"#"}]}'))", "error: schema reaches itself again"},
+        {R"(return json.SchemaDocument('{"not":{"anyOf":[{"$ref":"#/not"}]}}'))", "error: schema reaches itself again"},
+        {R"(return json.SchemaDocument('{"definitions":{"a":{"$ref":"#/definitions/b"},"b":{"oneOf":[{"$ref":"#/definitions/a"}]}},"$ref":"#/definitions/a"}'))",
+         "error: schema reaches itself again"},
+        {R"(local v = json.SchemaValidator(json.SchemaDocument('{"type":"array","items":{"$ref":"#"}}'))
+            return tostring(v:validate({json.array(), {json.array()}})) .. " " .. tostring(v:validate({{1}})))",
+         "true false"},
         {R"(return json.SchemaValidator(5))", "error: rapidjson.SchemaDocument expected"},
         {R"(return json.SchemaValidator(json.Document()))", "error: rapidjson.SchemaDocument expected"},
     });

@@ -110,19 +110,23 @@ std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
 
 void EncodeNested(Codec& c, ByteBuffer& out, const Field* f, int idx) {
     lua_State* L = c.L;
-    PushAfterEncodeHook(c, f->type, idx);
-    if (lua_type(L, -1) != LUA_TTABLE) WrongKind(c, f, "table", -1);
+    const bool hooked = c.opt.encodeHooks && f->type->hasEncodeHook;
+    if (hooked) {
+        PushAfterEncodeHook(c, f->type, idx);
+        idx = lua_gettop(L);
+    }
+    if (lua_type(L, idx) != LUA_TTABLE) WrongKind(c, f, "table", idx);
     if (f->kind == FieldType::Group) {
         AppendVarint(L, out, Tag(f, kWireGroupStart));
-        EncodeMessage(c, out, f->type, -1);
+        EncodeMessage(c, out, f->type, idx);
         AppendVarint(L, out, Tag(f, kWireGroupEnd));
     } else {
         AppendVarint(L, out, Tag(f, kWireBytes));
         const std::size_t start = BeginLength(L, out);
-        EncodeMessage(c, out, f->type, -1);
+        EncodeMessage(c, out, f->type, idx);
         EndLength(L, out, start);
     }
-    lua_pop(L, 1);
+    if (hooked) lua_pop(L, 1);
 }
 
 // One value with its tag; proto3 zeros are left out when skipZero.

@@ -118,13 +118,13 @@ void Type::PutField(std::unique_ptr<Field> field) {
     Reindex();
 }
 
-bool Type::RemoveField(std::string_view fieldName) {
+bool Type::RemoveField(std::string_view fieldName) noexcept {
     const auto n = std::erase_if(fields_, [&](const std::unique_ptr<Field>& f) { return f->name == fieldName; });
     Reindex();
     return n > 0;
 }
 
-bool Type::RemoveField(std::int32_t number) {
+bool Type::RemoveField(std::int32_t number) noexcept {
     const auto n = std::erase_if(fields_, [&](const std::unique_ptr<Field>& f) { return f->number == number; });
     Reindex();
     return n > 0;
@@ -136,7 +136,7 @@ void Type::PutValue(EnumValue value) {
     Reindex();
 }
 
-void Type::Reset() {
+void Type::Reset() noexcept {
     fields_.clear();
     values_.clear();
     oneofs.clear();
@@ -145,7 +145,18 @@ void Type::Reset() {
     Reindex();
 }
 
-void Type::Reindex() {
+void Type::Reindex() noexcept {
+    try {
+        BuildIndexes();
+    } catch (...) {  // out of memory: no index may keep pointers to removed fields
+        byName_.clear();
+        byNumber_.clear();
+        valueByName_.clear();
+        valueByNumber_.clear();
+    }
+}
+
+void Type::BuildIndexes() {
     byName_.clear();
     byNumber_.clear();
     std::size_t dense = 0;
@@ -191,7 +202,7 @@ const Type* TypeDb::NextDefined(std::string_view name) const {
     return nullptr;
 }
 
-void TypeDb::Clear() {
+void TypeDb::Clear() noexcept {
     types_.clear();
     files_.clear();
 }

@@ -80,15 +80,18 @@ struct Type {
 
     /// Adds a field, replacing any with the same number or name.
     void PutField(std::unique_ptr<Field> field);
-    bool RemoveField(std::string_view fieldName);
-    bool RemoveField(std::int32_t number);
+    bool RemoveField(std::string_view fieldName) noexcept;
+    bool RemoveField(std::int32_t number) noexcept;
     /// Adds an enum value, replacing one with the same name.
     void PutValue(EnumValue value);
     /// Drops every field, value and oneof: the type becomes a placeholder again.
-    void Reset();
+    void Reset() noexcept;
 
 private:
-    void Reindex();
+    // Rebuilds the lookup indexes; on failure (out of memory) they are left empty, so a
+    // lookup finds nothing rather than a removed field. Never throws.
+    void Reindex() noexcept;
+    void BuildIndexes();
 
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<Field*> byNumber_;                         // dense index for small numbers
@@ -110,7 +113,7 @@ public:
     const Type* NextDefined(std::string_view name) const;
 
     /// Forgets every type and stored file.
-    void Clear();
+    void Clear() noexcept;
 
     /// Serialized FileDescriptorProtos by file name, kept so later .proto texts can import them.
     std::map<std::string, std::string, std::less<>>& Files() { return files_; }

@@ -54,6 +54,12 @@ bool ParseHashInteger(const char* s, std::size_t len, std::uint64_t& out) {
 }
 
 NumberStatus ToInteger(lua_State* L, int idx, std::uint64_t& out) {
+    int exact = 0;  // fast path: integers, integral floats and numeric strings within int64
+    const lua_Integer i = lua_tointegerx(L, idx, &exact);
+    if (exact) {
+        out = static_cast<std::uint64_t>(i);
+        return NumberStatus::Ok;
+    }
     switch (lua_type(L, idx)) {
     case LUA_TNUMBER: return FromNumber(L, idx, out);
     case LUA_TSTRING: {

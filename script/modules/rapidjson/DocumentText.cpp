@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <new>
 
 #include "script/modules/rapidjson/NumberText.h"

@@ -94,6 +94,7 @@ public:
         : L_(L), options_(options), ws_(ws), sink_(sink) {}
 
     EncodeStatus Run(int index) noexcept {
+        index = lua_absindex(L_, index);
         const int base = lua_gettop(L_);
         try {
             ws_.frames.clear();

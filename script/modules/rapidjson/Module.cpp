@@ -3,10 +3,10 @@
 
 #include <lua.hpp>
 
-#include <rapidjson/rapidjson.h>
-
 #include "script/modules/rapidjson/ModuleFunctions.h"
 #include "script/modules/rapidjson/ModuleState.h"
+
+#include <rapidjson/rapidjson.h>
 
 namespace Orvane::LuaRapidJson {
 

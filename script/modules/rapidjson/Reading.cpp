@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <limits>
 #include <new>
+#include <system_error>
 
 #include <rapidjson/error/en.h>
 

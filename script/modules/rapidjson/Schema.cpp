@@ -1,6 +1,7 @@
 // json.SchemaDocument and json.SchemaValidator: JSON Schema (draft 4) checks by RapidJSON.
 //
-//   local schema = json.SchemaDocument(document | table | text)
+//   local schema = json.SchemaDocument(document | table | text)   -- raises for schemas RapidJSON
+//                                        -- cannot run (SchemaCycles.h)
 //   local validator = json.SchemaValidator(schema)
 //   validator:validate(document | value) -> true, or false and
 //       'value at #/age fails "minimum" of schema #/properties/age'
@@ -13,17 +14,21 @@
 #include "script/modules/rapidjson/Boxes.h"
 #include "script/modules/rapidjson/Encoder.h"
 #include "script/modules/rapidjson/ModuleFunctions.h"
+#include "script/modules/rapidjson/SchemaCycles.h"
 
 namespace Orvane::LuaRapidJson {
 
 namespace {
 
-bool Compile(SchemaBox& box) noexcept {
+enum class CompileResult { Ok, SelfReference, OutOfMemory };
+
+CompileResult Compile(SchemaBox& box) noexcept {
     try {
+        if (HasSameValueCycle(box.source)) return CompileResult::SelfReference;
         box.schema = std::make_unique<SchemaDocument>(box.source);
-        return true;
+        return CompileResult::Ok;
     } catch (const std::bad_alloc&) {
-        return false;
+        return CompileResult::OutOfMemory;
     }
 }
 
@@ -89,7 +94,12 @@ int NewSchemaDocument(lua_State* L) {
     lua_settop(L, 1);
     SchemaBox* box = PushBox<SchemaBox>(L, kSchemaDocumentMeta);
     FillDocumentOrRaise(L, 1, box->source);
-    if (!Compile(*box)) return RaiseOutOfMemory(L);
+    switch (Compile(*box)) {
+        case CompileResult::Ok: break;
+        case CompileResult::SelfReference:
+            return luaL_error(L, "schema reaches itself again for the same value ($ref, allOf, anyOf, oneOf or not cycle)");
+        case CompileResult::OutOfMemory: return RaiseOutOfMemory(L);
+    }
     lua_pushvalue(L, 2);
     return 1;
 }
