@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,9 +139,13 @@ public:
         for (const Run& run : runs) {
             const auto it = run.counters.find("bytes_per_second");
             if (it == run.counters.end()) continue;
-            std::string name = run.benchmark_name();  // "<module>.<direction>/<mode>/min_warmup_time:..."
-            name = name.substr(0, name.find("/min_warmup_time"));
-            rates_[name] = it->second.value;
+            // With --benchmark_repetitions the median stands for the run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            std::string name = run.run_name.function_name;  // "<module>.<direction>"
+            name += "/" + run.run_name.args;
+            if (median || !medians_.count(name)) rates_[name] = it->second.value;
+            if (median) medians_.insert(name);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -159,6 +164,7 @@ public:
 
 private:
     std::map<std::string, double> rates_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace
