@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "script/modules/rapidjson/LuaRapidJson.h"
+#include "script/modules/luajson/LuaRapidJson.h"
 
 namespace {
 

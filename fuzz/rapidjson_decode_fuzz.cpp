@@ -8,7 +8,7 @@
 
 #include <lua.hpp>
 
-#include "script/modules/rapidjson/LuaRapidJson.h"
+#include "script/modules/luajson/LuaRapidJson.h"
 
 namespace {
 

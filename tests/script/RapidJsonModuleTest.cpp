@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/modules/rapidjson/LuaRapidJson.h"
+#include "script/modules/luajson/LuaRapidJson.h"
 #include "support/TempDir.h"
 
 namespace {

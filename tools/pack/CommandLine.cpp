@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "tools/pack/ContentBuilder.h"
 #include "tools/pack/Description.h"
-#include "tools/pack/Inspector.h"
+#include "tools/pack/BundleReport.h"
 #include "tools/pack/Packager.h"
 #include "tools/pack/PackError.h"
 #include "tools/pack/Publisher.h"

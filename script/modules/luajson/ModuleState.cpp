@@ -1,4 +1,4 @@
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/ModuleState.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "tools/pack/Inspector.h"
+#include "tools/pack/BundleReport.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
 // json.decode and json.load.
 #include <lua.hpp>
 
-#include "script/modules/rapidjson/ModuleFunctions.h"
-#include "script/modules/rapidjson/Reading.h"
+#include "script/modules/luajson/ModuleFunctions.h"
+#include "script/modules/luajson/Reading.h"
 
 namespace Orvane::LuaRapidJson {
 

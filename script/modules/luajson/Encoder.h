@@ -18,9 +18,9 @@
 #include <limits>
 #include <new>
 
-#include "script/modules/rapidjson/JsonTypes.h"
-#include "script/modules/rapidjson/ModuleState.h"
-#include "script/modules/rapidjson/NumberText.h"
+#include "script/modules/luajson/JsonTypes.h"
+#include "script/modules/luajson/ModuleState.h"
+#include "script/modules/luajson/NumberText.h"
 
 namespace Orvane::LuaRapidJson {
 

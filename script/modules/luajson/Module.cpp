@@ -1,10 +1,10 @@
 // luaopen_rapidjson: the module table, its shared metatables and json.object / json.array.
-#include "script/modules/rapidjson/LuaRapidJson.h"
+#include "script/modules/luajson/LuaRapidJson.h"
 
 #include <lua.hpp>
 
-#include "script/modules/rapidjson/ModuleFunctions.h"
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/ModuleFunctions.h"
+#include "script/modules/luajson/ModuleState.h"
 
 #include <rapidjson/rapidjson.h>
 

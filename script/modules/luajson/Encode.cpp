@@ -1,9 +1,9 @@
 // json.encode and json.dump.
 #include <lua.hpp>
 
-#include "script/modules/rapidjson/Encoder.h"
-#include "script/modules/rapidjson/FileText.h"
-#include "script/modules/rapidjson/ModuleFunctions.h"
+#include "script/modules/luajson/Encoder.h"
+#include "script/modules/luajson/FileText.h"
+#include "script/modules/luajson/ModuleFunctions.h"
 
 namespace Orvane::LuaRapidJson {
 

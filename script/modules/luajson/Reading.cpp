@@ -1,4 +1,4 @@
-#include "script/modules/rapidjson/Reading.h"
+#include "script/modules/luajson/Reading.h"
 
 #include <charconv>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include <rapidjson/error/en.h>
 
-#include "script/modules/rapidjson/FileText.h"
+#include "script/modules/luajson/FileText.h"
 
 namespace Orvane::LuaRapidJson {
 

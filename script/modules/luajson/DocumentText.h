@@ -3,8 +3,8 @@
 // would write for the equivalent Lua value), and a RapidJSON value recorded as a tape.
 #include <cstddef>
 
-#include "script/modules/rapidjson/JsonTypes.h"
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/JsonTypes.h"
+#include "script/modules/luajson/ModuleState.h"
 
 namespace Orvane::LuaRapidJson {
 

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "script/modules/rapidjson/JsonTypes.h"
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/JsonTypes.h"
+#include "script/modules/luajson/ModuleState.h"
 
 #include <rapidjson/error/error.h>
 

@@ -11,10 +11,10 @@
 #include <new>
 #include <string>
 
-#include "script/modules/rapidjson/Boxes.h"
-#include "script/modules/rapidjson/Encoder.h"
-#include "script/modules/rapidjson/ModuleFunctions.h"
-#include "script/modules/rapidjson/SchemaCycles.h"
+#include "script/modules/luajson/Boxes.h"
+#include "script/modules/luajson/Encoder.h"
+#include "script/modules/luajson/ModuleFunctions.h"
+#include "script/modules/luajson/SchemaCycles.h"
 
 namespace Orvane::LuaRapidJson {
 

@@ -1,4 +1,4 @@
-#include "script/modules/rapidjson/FileText.h"
+#include "script/modules/luajson/FileText.h"
 
 #include <cstdio>
 #include <memory>

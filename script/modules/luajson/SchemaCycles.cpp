@@ -1,4 +1,4 @@
-#include "script/modules/rapidjson/SchemaCycles.h"
+#include "script/modules/luajson/SchemaCycles.h"
 
 #include <cstddef>
 #include <cstring>

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <new>
 
-#include "script/modules/rapidjson/Boxes.h"
-#include "script/modules/rapidjson/DocumentText.h"
-#include "script/modules/rapidjson/Encoder.h"
-#include "script/modules/rapidjson/FileText.h"
-#include "script/modules/rapidjson/ModuleFunctions.h"
-#include "script/modules/rapidjson/Reading.h"
+#include "script/modules/luajson/Boxes.h"
+#include "script/modules/luajson/DocumentText.h"
+#include "script/modules/luajson/Encoder.h"
+#include "script/modules/luajson/FileText.h"
+#include "script/modules/luajson/ModuleFunctions.h"
+#include "script/modules/luajson/Reading.h"
 
 namespace Orvane::LuaRapidJson {
 

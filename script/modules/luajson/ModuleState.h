@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "script/modules/rapidjson/JsonTypes.h"
-#include "script/modules/rapidjson/Tape.h"
+#include "script/modules/luajson/JsonTypes.h"
+#include "script/modules/luajson/Tape.h"
 
 namespace Orvane::LuaRapidJson {
 

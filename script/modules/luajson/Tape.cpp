@@ -1,8 +1,8 @@
-#include "script/modules/rapidjson/Tape.h"
+#include "script/modules/luajson/Tape.h"
 
 #include <climits>
 
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/ModuleState.h"
 
 namespace Orvane::LuaRapidJson {
 

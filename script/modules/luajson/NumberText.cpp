@@ -1,4 +1,4 @@
-#include "script/modules/rapidjson/NumberText.h"
+#include "script/modules/luajson/NumberText.h"
 
 #include <charconv>
 #include <cmath>

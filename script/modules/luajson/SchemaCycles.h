@@ -4,7 +4,7 @@
 // schema dependencies that lead back to an enclosing schema ({"allOf": [{"$ref": "#"}]}).
 // Such schemas are refused before they are compiled. References that go through a nested
 // value (properties, items, ...) are fine: the document's depth bounds them.
-#include "script/modules/rapidjson/JsonTypes.h"
+#include "script/modules/luajson/JsonTypes.h"
 
 namespace Orvane::LuaRapidJson {
 

@@ -1,10 +1,10 @@
-#include "script/modules/rapidjson/DocumentText.h"
+#include "script/modules/luajson/DocumentText.h"
 
 #include <cmath>
 #include <cstdint>
 #include <new>
 
-#include "script/modules/rapidjson/NumberText.h"
+#include "script/modules/luajson/NumberText.h"
 
 namespace Orvane::LuaRapidJson {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "script/modules/rapidjson/JsonTypes.h"
-#include "script/modules/rapidjson/ModuleState.h"
+#include "script/modules/luajson/JsonTypes.h"
+#include "script/modules/luajson/ModuleState.h"
 
 namespace Orvane::LuaRapidJson {
 
