@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "foundation/FileIo.h"
 
+#include "foundation/Wildcard.h"
+
 namespace fs = std::filesystem;
 namespace FileIo = Orvane::FileIo;
 
@@ -23,26 +25,7 @@ std::string Replace(std::string text, char from, char to) {
 // Wildcard match of a whole file name: '*' any run of characters, '?' exactly one.
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     if (pattern == "*" || pattern == "*.*") return true;
-    std::size_t n = 0;
-    std::size_t p = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    return Orvane::WildcardMatch(pattern, name);
 }
 
 // Every entry below `root` (not following directory links) for which `keep` holds, sorted.

@@ -1,5 +1,7 @@
 #include "tools/pack/SourceTree.h"
 
+#include "foundation/Wildcard.h"
+
 #include <algorithm>
 #include <set>
 #include <system_error>
@@ -23,27 +25,8 @@ std::vector<std::string_view> Split(std::string_view text) {
     return parts;
 }
 
-// One component against one pattern component, with '*' and '?'; iterative with one
-// backtracking point, so long names cannot blow up.
-bool ComponentMatch(std::string_view pattern, std::string_view name) {
-    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
+// One component against one pattern component, with '*' and '?'.
+bool ComponentMatch(std::string_view pattern, std::string_view name) { return Orvane::WildcardMatch(pattern, name); }
 
 bool PartsMatch(const std::vector<std::string_view>& pattern, std::size_t pi, const std::vector<std::string_view>& path,
                 std::size_t ni) {
