@@ -9,6 +9,9 @@ PACKAGES=(
   # libraries
   libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev libboost-dev
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # fonts (Latin and CJK) for the loading screen and the demo; a display server for the window test
+  fonts-dejavu-core fonts-wqy-microhei xvfb xauth
   # test servers and benchmark peers
   libcpp-httplib-dev curl
   # content tool (optional Lua precompile); the JSON benchmark's peer

@@ -19,6 +19,12 @@ void RegisterMathfType(Registry& r);
 void RegisterTaskTypes(Registry& r);
 void RegisterTemplateTypes(Registry& r);
 void RegisterAssetTypes(Registry& r);
+void RegisterUiTypes(Registry& r);
+void RegisterRenderTypes(Registry& r);
+void RegisterTextTypes(Registry& r);
+void RegisterAudioTypes(Registry& r);
+void RegisterTweenTypes(Registry& r);
+void RegisterAnimationTypes(Registry& r);
 
 void RegisterEngineTypes() {
     Registry& r = Registry::Instance();
@@ -38,6 +44,12 @@ void RegisterEngineTypes() {
     RegisterTaskTypes(r);
     RegisterTemplateTypes(r);
     RegisterAssetTypes(r);
+    RegisterRenderTypes(r);
+    RegisterTextTypes(r);
+    RegisterUiTypes(r);
+    RegisterAudioTypes(r);
+    RegisterTweenTypes(r);
+    RegisterAnimationTypes(r);
 }
 
 }  // namespace Engine

@@ -46,6 +46,8 @@ Runtime::~Runtime() {
     scenes_->DestroyAllNow();
     bundles_.reset();  // joins the bundle loader, frees every bundle and asset
     tasks_->StopEverything();
+    while (!subsystems_.empty()) subsystems_.pop_back();
+    uiQueries_.reset();
     scenes_.reset();
     web_.reset();  // aborts the requests still running and joins the worker
     invokes_.reset();
@@ -92,6 +94,7 @@ void Runtime::Step(float dt) {
     lifecycle_->RunPendingStarts();
     RunFixedSteps();
     lifecycle_->RunUpdate();
+    RunHooks(FramePhase::Update);
     tasks_->ResumeReady();
     invokes_->RunDue();
     lifecycle_->RunLateUpdate();
@@ -142,7 +145,10 @@ void Runtime::RunHooks(FramePhase phase) {
         try {
             fn();
         } catch (const std::exception& e) {
-            LogEscapedException(phase == FramePhase::Input ? "input hook" : "render hook", e);
+            LogEscapedException(phase == FramePhase::Input    ? "input hook"
+                                : phase == FramePhase::Update ? "update hook"
+                                                              : "render hook",
+                                e);
         } catch (...) {
             LogEscapedUnknown("frame hook");
         }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -41,7 +43,9 @@ struct RuntimeOptions {
     unsigned randomSeed = 0;
 };
 
-enum class FramePhase { Input, Render };
+/// Where frame hooks run: Input before everything, Update right after the components'
+/// Update (tweens), Render after LateUpdate.
+enum class FramePhase { Input, Update, Render };
 
 class Runtime {
 public:
@@ -94,6 +98,25 @@ public:
     /// True while Step runs.
     bool inFrame() const noexcept { return inFrame_; }
 
+    /// Per-runtime services of engine layers the core does not know (renderer, audio,
+    /// UI events, tweens): one instance per type, made on first use as T(Runtime&) and
+    /// destroyed, newest first, after every scene object (so OnDestroy may still use them).
+    template <class T>
+    T& Subsystem() {
+        if (T* found = FindSubsystem<T>()) return *found;
+        auto made = std::make_shared<T>(*this);
+        T& ref = *made;
+        subsystems_.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
+    /// The subsystem of type T, or null when none was made.
+    template <class T>
+    T* FindSubsystem() const noexcept {
+        for (const auto& [type, ptr] : subsystems_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+        return nullptr;
+    }
+
 private:
     void RunHooks(FramePhase phase);
     void RunFixedSteps();
@@ -111,6 +134,7 @@ private:
     std::unique_ptr<AssetBundleRegistry> bundles_;
     InputState input_;
     std::shared_ptr<UiPointerQueries> uiQueries_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> subsystems_;
     struct Hook {
         HookId id;
         FramePhase phase;
