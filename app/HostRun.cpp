@@ -1,15 +1,21 @@
 #include "app/HostRun.h"
 
+#include "app/Display.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "foundation/FoundationTypes.h"
 #include "net/NetTypes.h"
 #include "resources/ResourcesTypes.h"
@@ -42,8 +48,6 @@ int RunHost(const CommandLine& options) {
     }
     if (!options.packageFolder.empty() && !std::filesystem::is_directory(options.packageFolder))
         return Fail("package folder not found: " + options.packageFolder);
-    if (options.display == DisplayMode::Window || options.display == DisplayMode::Screenshot)
-        return Fail("this build runs headless only (no window or screenshot back end yet)");
 
     // Log to stderr, and to a file in the data folder when there is one.
     Engine::Log::AddSink(std::make_shared<Engine::StderrLogSink>());
@@ -67,13 +71,28 @@ int RunHost(const CommandLine& options) {
 
     const int fps = device->targetFrameRate > 0 ? device->targetFrameRate : 60;
     const float dt = 1.0f / static_cast<float>(fps);
-    int frames = kDefaultFrames;
-    if (options.frames) frames = *options.frames;
-    if (options.seconds) frames = static_cast<int>(std::ceil(*options.seconds * fps));
+    // A window runs until the app quits unless a budget is given; the others run a budget.
+    std::optional<long long> budget;
+    if (options.frames) budget = *options.frames;
+    if (options.seconds) budget = static_cast<long long>(std::ceil(*options.seconds * fps));
 
-    for (int i = 0; i < frames && !runtime.quitRequested(); ++i) runtime.Step(dt);
+    DisplayChoice display = ChooseDisplay(options, *device, budget.value_or(kDefaultFrames));
+    if (!display.error.empty()) return Fail(display.error);
+    if (!display.interactive && !budget) budget = kDefaultFrames;
+    const bool drawing = display.backend != nullptr;
+    if (drawing) runtime.Subsystem<Engine::RenderSystem>().SetBackend(std::move(display.backend));
+
+    Engine::FramePacer pacer(fps);
+    for (long long i = 0; (!budget || i < *budget) && !runtime.quitRequested(); ++i)
+        runtime.Step(display.interactive ? pacer.WaitForNextFrame() : dt);
     runtime.SendApplicationQuit();
-    Engine::Log::Info("orvane: ran " + std::to_string(Engine::Time::frameCount()) + " frames headless");
+    if (options.display == DisplayMode::Screenshot) {
+        Engine::RenderBackend* backend = runtime.Subsystem<Engine::RenderSystem>().backend();
+        if (backend && !backend->screenshotWritten())
+            return Fail(backend->screenshotError().empty() ? "no screenshot was written" : backend->screenshotError());
+    }
+    Engine::Log::Info("orvane: ran " + std::to_string(Engine::Time::frameCount()) + " frames" +
+                      (display.interactive ? " in a window" : drawing ? " off-screen" : " headless"));
     return runtime.exitCode();
 }
 

@@ -2,8 +2,13 @@
 //   - receive: a server streams frames with 64-byte bodies; the client cuts them and
 //     UpdateNetwork hands each to a handler. Packets per second, and heap allocations
 //     per packet once the pools are warm (counted by the global operator new below,
-//     over every thread of the process);
-//   - send: SendMessage of 64-byte frames, counted when they have arrived at the server;
+//     over every thread of the process). The largest batch one UpdateNetwork delivered
+//     and the share of packets in batches above the pool's limit of idle arrays are
+//     shown beside them: those batches cannot all go back to the pool, so their excess is
+//     allocated again (a busy machine that keeps the main loop off the CPU causes them);
+//   - send: SendMessage of 70-byte frames, counted when they have arrived at the server;
+//     "idle arrays" is the pool's count at the start: when earlier runs left it above the
+//     limit with arrays of other sizes, no returned frame is kept and every send allocates;
 //   - DoReceive alone cutting the same stream from memory, beside a plain memcpy of the
 //     same bytes in the same chunks (the limit).
 #include <arpa/inet.h>
@@ -13,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -133,14 +139,26 @@ void BM_ReceivePath(benchmark::State& state) {
 
     const std::uint64_t startPackets = packets;
     const std::uint64_t startAllocations = gAllocations.load();
+    // Packets per UpdateNetwork: a batch beyond the pool's limit of idle arrays cannot all
+    // be kept when it is returned, so the receive thread allocates again for the excess.
+    std::uint64_t maxBatch = 0;
+    std::uint64_t inLargeBatches = 0;
     for (auto _ : state) {
         const std::uint64_t until = packets + 10000;
-        while (packets < until) session.net->UpdateNetwork();
+        while (packets < until) {
+            const std::uint64_t before = packets;
+            session.net->UpdateNetwork();
+            const std::uint64_t batch = packets - before;
+            maxBatch = std::max(maxBatch, batch);
+            if (batch > CustomDataStruct::StreamBufferPool::BUFFER_POOL_SIZE) inLargeBatches += batch;
+        }
     }
     const std::uint64_t delivered = packets - startPackets;
     state.SetItemsProcessed(static_cast<std::int64_t>(delivered));
     state.counters["allocs/packet"] =
         static_cast<double>(gAllocations.load() - startAllocations) / static_cast<double>(delivered);
+    state.counters["max batch"] = static_cast<double>(maxBatch);
+    state.counters["in batches>500"] = static_cast<double>(inLargeBatches) / static_cast<double>(delivered);
     benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_ReceivePath)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -159,6 +177,7 @@ void BM_SendPath(benchmark::State& state) {
         }
     });
     const int kBatch = static_cast<int>(state.range(0));
+    state.counters["idle arrays"] = CustomDataStruct::StreamBufferPool::bufferCount();
     std::uint64_t sent = 0;
     const std::uint64_t startAllocations = gAllocations.load();
     for (auto _ : state) {
@@ -180,7 +199,7 @@ class CutterOnly : public Networks::VbTcpNetwork {
 public:
     void Drain(std::vector<int>& codes, std::vector<Bytes>& bodies) {
         mReceiveMsgQueue->MoveTo(codes, bodies);
-        for (Bytes& b : bodies) CustomDataStruct::StreamBufferPool::RecycleBuffer(std::move(b));
+        CustomDataStruct::StreamBufferPool::RecycleBuffers(bodies);
         codes.clear();
         bodies.clear();
     }

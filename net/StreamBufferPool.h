@@ -21,8 +21,9 @@
 // detect an array returned twice or while still in use: callers return each once.
 //
 // Threads: every operation may be called from any thread. Each pool has one lock, held
-// only for its map and queue update plus the clearing or flag setting named above;
-// no operation holds both. Sizes below 1 raise Engine::ArgumentError
+// only for its map and queue update plus the clearing or flag setting named above (a
+// returned array is zero-filled before the lock is taken); no operation holds both. The
+// batch forms take the lock once per call instead of once per array. Sizes below 1 raise Engine::ArgumentError
 // "expectedSize must > 0!".
 #include <atomic>
 #include <cstdint>
@@ -56,11 +57,19 @@ public:
     /// GetBuffer(length) holding the `length` bytes of `streamBuffer` from `start`
     /// (Engine::ArgumentError for a range outside the buffer; nothing is taken then).
     static std::vector<std::uint8_t> GetBuffer(const StreamBuffer& streamBuffer, int start, int length);
+    /// Appends to `out` one array per entry of `sizes`, each as GetBuffer(size) would give
+    /// it, taking the lock once for all (Engine::ArgumentError before anything is taken
+    /// when a size is below 1). For a thread that cuts many packets at a time.
+    static void GetBuffers(std::span<const int> sizes, std::vector<std::vector<std::uint8_t>>& out);
     /// A new empty array for empty `bytes`, otherwise a pooled array holding a copy.
     static std::vector<std::uint8_t> DeepCopy(std::span<const std::uint8_t> bytes);
     /// Zero-fills `buffer` and queues it, consuming it in every case (an empty array, or
     /// one returned while bufferCount() is above BUFFER_POOL_SIZE, is simply dropped).
     static void RecycleBuffer(std::vector<std::uint8_t>&& buffer);
+    /// RecycleBuffer of every array of `buffers`, in order, taking the lock once for all;
+    /// every element is left empty. While the lock is held the limit test reads the exact
+    /// count, so a batch never takes the pool above BUFFER_POOL_SIZE + 1 idle arrays.
+    static void RecycleBuffers(std::span<std::vector<std::uint8_t>> buffers);
 
     /// Stream buffers currently idle in the pool.
     static int streamCount() noexcept;

@@ -78,7 +78,9 @@ void VbNetworkBase::UpdatePacket() {
     struct Finish {
         VbNetworkBase& self;
         ~Finish() {
-            for (std::vector<std::uint8_t>& body : self.mTempMsgList) StreamBufferPool::RecycleBuffer(std::move(body));
+            // One visit to the pool for the whole batch: the receive thread takes arrays
+            // from it meanwhile.
+            StreamBufferPool::RecycleBuffers(self.mTempMsgList);
             self.mTempMsgList.clear();
             self.mTemCodelList.clear();
             self.mDelivering = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -194,7 +195,7 @@ void VbTcpNetwork::SendThread() {
             ReportSocketClosed(ESocketError::ERROR_2, e.what());
             failed = true;
         }
-        for (std::vector<std::uint8_t>& message : batch) StreamBufferPool::RecycleBuffer(std::move(message));
+        StreamBufferPool::RecycleBuffers(batch);
         batch.clear();
         if (failed) break;
     }
@@ -207,6 +208,8 @@ void VbTcpNetwork::SendThread() {
 void VbTcpNetwork::DoReceive(StreamBuffer& streamBuffer, int& bufferCurLen) {
     const std::uint8_t* data = streamBuffer.GetBuffer().data();
     int start = 0;
+    std::string failure;
+    // First the frame boundaries; then every body of this read in one visit to the pool.
     try {
         while (start + kHeaderSize <= bufferCurLen) {
             const std::int32_t length = ReadInt32BigEndian(data + start);
@@ -217,18 +220,47 @@ void VbTcpNetwork::DoReceive(StreamBuffer& streamBuffer, int& bufferCurLen) {
             const std::int64_t bodyLen = std::int64_t{length} - 2;
             const std::int64_t end = start + kHeaderSize + bodyLen;
             if (end > bufferCurLen) break;  // incomplete: kept for the next read
-            std::vector<std::uint8_t> body;
-            if (bodyLen > 0) body = streamBuffer.ToArray(start + kHeaderSize, static_cast<int>(bodyLen));
             mCutCodes.push_back(code);
-            mCutBodies.push_back(std::move(body));
+            if (bodyLen > 0) {
+                mCutStarts.push_back(start + kHeaderSize);
+                mCutSizes.push_back(static_cast<int>(bodyLen));
+            } else {
+                mCutStarts.push_back(-1);  // an empty body, not pooled
+            }
             start = static_cast<int>(end);
         }
     } catch (const std::exception& e) {
-        Engine::Log::Error(std::string("Tcp receive package err : ") + e.what() +
-                           "\n at VbTcpNetwork.DoReceive, offset " + std::to_string(start) + " of " +
-                           std::to_string(bufferCurLen) + " buffered bytes");
+        failure = e.what();
     }
-    if (!mCutBodies.empty()) mReceiveMsgQueue->AddAll(mCutCodes, mCutBodies);
+    if (!mCutCodes.empty()) {
+        try {
+            // Pooled arrays of exactly the bodies' lengths, appended in frame order; then,
+            // from the back, each moved to its frame's place, leaving empty bodies as new
+            // empty arrays.
+            StreamBufferPool::GetBuffers(mCutSizes, mCutBodies);
+            std::size_t pooled = mCutBodies.size();
+            mCutBodies.resize(mCutCodes.size());
+            for (std::size_t i = mCutCodes.size(); i-- > 0;) {
+                if (mCutStarts[i] < 0) continue;
+                --pooled;
+                if (pooled != i) mCutBodies[i] = std::move(mCutBodies[pooled]);
+                std::memcpy(mCutBodies[i].data(), data + mCutStarts[i], mCutBodies[i].size());
+            }
+            mReceiveMsgQueue->AddAll(mCutCodes, mCutBodies);
+        } catch (const std::exception& e) {
+            // Out of memory: nothing of this read is consumed; the frames are cut again after
+            // the next read.
+            mCutCodes.clear();
+            mCutBodies.clear();
+            start = 0;
+            failure = e.what();
+        }
+        mCutStarts.clear();
+        mCutSizes.clear();
+    }
+    if (!failure.empty())
+        Engine::Log::Error(std::string("Tcp receive package err : ") + failure + "\n at VbTcpNetwork.DoReceive, offset " +
+                           std::to_string(start) + " of " + std::to_string(bufferCurLen) + " buffered bytes");
     // The unconsumed tail moves to the front; the next read appends after it.
     if (start > 0) {
         streamBuffer.CopyFrom(streamBuffer.GetBuffer(), start, 0, bufferCurLen - start);

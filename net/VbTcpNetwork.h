@@ -82,9 +82,12 @@ protected:
     std::unique_ptr<IMessageQueue> mSendMsgQueue;
 
 private:
-    // The packets of one DoReceive call, queued together at its end (one lock per read).
+    // The packets of one DoReceive call, queued together at its end (one lock per read);
+    // their bodies' offsets and lengths, so that all the pooled arrays are taken at once.
     std::vector<int> mCutCodes;
     std::vector<std::vector<std::uint8_t>> mCutBodies;
+    std::vector<int> mCutStarts;
+    std::vector<int> mCutSizes;
 };
 
 }  // namespace Networks

@@ -19,6 +19,17 @@ configure_build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
+# Tests open real windows (the window back end) and audio devices: without a display they
+# run on a virtual X server, and SDL's audio goes to its dummy driver unless one is chosen.
+with_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 case "$cmd" in
   build)
     configure_build build ;;
@@ -27,12 +38,13 @@ case "$cmd" in
     exec ./build/app/orvane "$@" ;;
   test)
     configure_build build
-    ctest --test-dir build --output-on-failure -j "$jobs" ;;
+    with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;
   test-sanitize)
     configure_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
       -DORVANE_BENCHMARKS=OFF -DORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-sanitize --output-on-failure -j "$jobs" ;;
+      LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" ;;
   test-tsan)
     # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web requests).
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \

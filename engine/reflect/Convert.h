@@ -16,6 +16,9 @@
 // std::optional<T> (Nil or T); std::function<R(A...)> both ways (Function; an empty
 // function is Nil); Value itself (passed through).
 //
+// A Function value made from a DirectFunction (the script binder's) converts to a
+// std::function whose calls hand bools, numbers, strings and byte arrays over directly.
+//
 // Member invocation (the detail::Invoker below) converts each argument with ArgConv<P>,
 // which also covers reference parameters: const T& binds to the boxed value without a
 // copy, T& to an engine object or a boxed value refers to the original. Results of
@@ -511,6 +514,26 @@ private:
     }
 };
 
+/// Hands one callback argument of declared type P to a direct call: primitives as they are,
+/// everything else as its Value.
+template <class P, class X>
+void AddArgument(ArgumentSink& sink, X& x) {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_same_v<D, bool>) {
+        sink.AddBool(x);
+    } else if constexpr (std::is_integral_v<D> && (std::is_signed_v<D> || sizeof(D) < sizeof(std::int64_t))) {
+        sink.AddInt(static_cast<std::int64_t>(x));
+    } else if constexpr (std::is_floating_point_v<D>) {
+        sink.AddFloat(static_cast<double>(x));
+    } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        sink.AddString(std::string_view(x));
+    } else if constexpr (std::is_same_v<D, std::vector<std::uint8_t>> || std::is_same_v<D, std::span<const std::uint8_t>>) {
+        sink.AddString(std::string_view(reinterpret_cast<const char*>(x.data()), x.size()));
+    } else {
+        sink.Add(ResultToValue<P>(x));
+    }
+}
+
 /// Converts a callback result to R.
 template <class R>
 R ResultFromValue(const Value& v) {
@@ -539,6 +562,21 @@ struct ValueTraits<std::function<R(A...)>> {
     static F From(const Value& v) {
         if (v.IsNil()) return F();
         if (v.kind() != ValueKind::Function) detail::ThrowMismatch(Desc(), v);
+        if (const auto* direct = v.AsFunction()->template target<DirectCallable>()) {
+            return [target = direct->target](A... args) -> R {
+                std::tuple<A&...> refs{args...};
+                const DirectFunction::PushArguments push = [](ArgumentSink& sink, void* context) {
+                    (void)sink;
+                    std::apply([&](auto&... a) { (detail::AddArgument<A>(sink, a), ...); },
+                               *static_cast<std::tuple<A&...>*>(context));
+                };
+                if constexpr (std::is_void_v<R>) {
+                    target->CallDirect(sizeof...(A), push, &refs);
+                } else {
+                    return detail::ResultFromValue<R>(target->CallDirect(sizeof...(A), push, &refs));
+                }
+            };
+        }
         return [fn = v.AsFunction()](A... args) -> R {
             const std::array<Value, sizeof...(A)> values{detail::ResultToValue<A>(std::forward<A>(args))...};
             if constexpr (std::is_void_v<R>) {

@@ -117,6 +117,15 @@ Value Value::Call(std::span<const Value> args) const {
     return (**fn)(args);
 }
 
+Value DirectCallable::operator()(std::span<const Value> args) const {
+    return target->CallDirect(
+        args.size(),
+        [](ArgumentSink& sink, void* context) {
+            for (const Value& v : *static_cast<std::span<const Value>*>(context)) sink.Add(v);
+        },
+        &args);
+}
+
 const Value& NilValue() noexcept {
     static const Value nil;
     return nil;

@@ -48,6 +48,37 @@ std::string_view ValueKindName(ValueKind kind);
 /// A function that scripts or C++ can call through a Value.
 using Callable = std::function<Value(std::span<const Value> args)>;
 
+/// Receives the arguments of a direct call (DirectFunction) one by one, in order.
+class ArgumentSink {
+public:
+    virtual void Add(const Value& value) = 0;
+    virtual void AddBool(bool value) = 0;
+    virtual void AddInt(std::int64_t value) = 0;
+    virtual void AddFloat(double value) = 0;
+    /// A string or a byte array.
+    virtual void AddString(std::string_view value) = 0;
+
+protected:
+    ~ArgumentSink() = default;
+};
+
+/// A function that takes its arguments from a sink instead of as built Values (the script
+/// binder's functions). A Function value wrapping one (DirectCallable) converts to a
+/// std::function<R(A...)> that hands primitive arguments over without building Values.
+class DirectFunction {
+public:
+    using PushArguments = void (*)(ArgumentSink& sink, void* context);
+    virtual ~DirectFunction() = default;
+    /// Calls with `count` arguments that `push(sink, context)` hands over.
+    virtual Value CallDirect(std::size_t count, PushArguments push, void* context) const = 0;
+};
+
+/// The Callable held by a Function value made from a DirectFunction.
+struct DirectCallable {
+    std::shared_ptr<const DirectFunction> target;
+    Value operator()(std::span<const Value> args) const;
+};
+
 /// The payload of a Boxed value: the object and its registered type (possibly a type
 /// derived from the static type it was boxed as).
 struct BoxedValue {

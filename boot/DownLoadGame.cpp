@@ -1,0 +1,150 @@
+#include "boot/DownLoadGame.h"
+
+#include <utility>
+
+#include "boot/GloablVersionTool.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/templates/Instantiate.h"
+
+namespace Orvane {
+
+namespace {
+/// Pause before a retry pass, in unscaled seconds.
+constexpr float kRetryPassWait = 0.05f;
+}  // namespace
+
+void DownLoadGame::Init(std::string game, NeedDownLoadCallback receiver) {
+    sceneObject()->SetActive(true);
+    sceneObject()->SetName(game);
+    gameName = std::move(game);
+    needDownLoad = std::move(receiver);
+}
+
+void DownLoadGame::SetContext(DownloadContext context) {
+    context_ = std::make_shared<DownloadContext>(std::move(context));
+}
+
+void DownLoadGame::Check() {
+    needDownLoadSize = 0;
+    needDownLoadQueue = GloablVersionTool::GetGameNeedDownLoad(gameName, needDownLoadSize);
+    if (NeedDownLoadCallback receiver = needDownLoad) receiver(gameName, needDownLoadQueue ? needDownLoadSize : 0);
+}
+
+void DownLoadGame::Cancel() {
+    ++pass_;  // results of the running download no longer count
+    StopAllTasks();
+    DestroyTransfers();
+    needDownLoadDict.clear();
+    failList.clear();
+}
+
+void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
+    Cancel();
+    downloadProgress = std::move(progress);
+    onResult = std::move(result);
+    curDownLoadSize = 0;
+    passContext_ = std::make_shared<DownloadContext>(*context_);
+    if (!passContext_->localVersionInfo) passContext_->localVersionInfo = std::make_shared<VersionInfo>();
+
+    if (!needDownLoadQueue) {
+        if (ResultCallback report = onResult) report(gameName, false);
+        if (passContext_->openLog) Engine::Log::Info(gameName + " needDownLoadQueue == nil");
+        return;
+    }
+    std::vector<VersionFileInfoPtr> files;
+    bool refused = false;
+    for (const VersionFileInfoPtr& entry : *needDownLoadQueue) {
+        if (!entry) continue;
+        if (!passContext_->TargetFile(*entry)) refused = true;  // names the path
+        files.push_back(entry);
+    }
+    if (refused) {
+        if (ResultCallback report = onResult) report(gameName, false);
+        return;
+    }
+    StartTask(StartTransfers(std::move(files), pass_, false));
+}
+
+Engine::Task DownLoadGame::StartTransfers(std::vector<VersionFileInfoPtr> files, unsigned pass, bool retry) {
+    if (retry) {
+        co_await Engine::WaitForSecondsRealtime{kRetryPassWait};
+        for (const VersionFileInfoPtr& entry : files)
+            if (passContext_->openLog) Engine::Log::Info(entry->path + "启动重试下载");
+    }
+    for (const VersionFileInfoPtr& entry : files) needDownLoadDict.emplace(entry->path, entry);
+    if (needDownLoadDict.empty()) {
+        EndPass();
+        co_return;
+    }
+    for (const VersionFileInfoPtr& entry : files) {
+        bool started = false;  // a path listed twice is fetched once
+        for (const auto& transfer : downLoadList)
+            if (transfer && transfer->fileInfo && transfer->fileInfo->path == entry->path) started = true;
+        if (started) continue;
+
+        DownLoadGameTask* transfer = MakeTransfer();
+        transfer->SetEvent(
+            [this, pass](const VersionFileInfoPtr& e, bool success) {
+                if (pass == pass_) OnDownLoadResult(e, success);
+            },
+            [this, pass](std::uint64_t bytes) {
+                if (pass == pass_) OnDownloadSize(bytes);
+            });
+        transfer->StartDownLoad(entry, passContext_);
+        downLoadList.emplace_back(transfer);
+        co_await Engine::NextFrame{};
+    }
+}
+
+DownLoadGameTask* DownLoadGame::MakeTransfer() {
+    if (DownLoadGameTask* model = downLoadGameTask.Get()) {
+        if (auto* copy = Engine::Instantiate(*model, transform())) {
+            copy->sceneObject()->SetActive(true);
+            return copy;
+        }
+    }
+    return Engine::SceneObject::Create("DownLoadGameTask", transform())->AddComponent<DownLoadGameTask>();
+}
+
+void DownLoadGame::OnDownloadSize(std::uint64_t bytes) {
+    curDownLoadSize += bytes;
+    if (downloadProgress) downloadProgress(gameName, curDownLoadSize, needDownLoadSize);
+}
+
+void DownLoadGame::OnDownLoadResult(const VersionFileInfoPtr& entry, bool success) {
+    if (!entry) return;
+    const auto it = needDownLoadDict.find(entry->path);
+    if (it == needDownLoadDict.end()) return;
+    needDownLoadDict.erase(it);
+    if (!success) failList.push_back(entry);
+    if (needDownLoadDict.empty()) EndPass();
+}
+
+void DownLoadGame::DestroyTransfers() {
+    for (auto it = downLoadList.rbegin(); it != downLoadList.rend(); ++it) {
+        if (DownLoadGameTask* transfer = it->Get()) {
+            transfer->StopAllTasks();
+            Engine::Destroy(transfer->sceneObject());
+        }
+    }
+    downLoadList.clear();
+}
+
+void DownLoadGame::EndPass() {
+    passContext_->WriteLocalManifest();
+    DestroyTransfers();
+    if (!failList.empty()) {
+        if (passContext_->openLog) Engine::Log::Info(gameName + "下载有失败的,处理失败的");
+        std::vector<VersionFileInfoPtr> retry = std::move(failList);
+        failList.clear();
+        StartTask(StartTransfers(std::move(retry), pass_, true));
+        return;
+    }
+    if (passContext_->openLog) Engine::Log::Info(gameName + "下载全部成功");
+    if (ResultCallback report = onResult) report(gameName, true);
+    Check();
+}
+
+}  // namespace Orvane

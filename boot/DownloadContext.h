@@ -1,0 +1,83 @@
+#pragma once
+// What the download drivers and their transfers need to know about the content update:
+// where files come from, where they go, and the in-memory data-folder manifest they keep
+// current. The update manager fills one before it starts a pass.
+//
+// Storing a file keeps the data folder crash-consistent: whatever moment the process
+// dies at, every file that the data folder's "versions.csv" lists has exactly the listed
+// MD5. A file is written to a temporary name in its folder, flushed and renamed into
+// place; the manifest entry is recorded (in memory) only after that; and before a file
+// that the manifest lists with another digest is replaced, the manifest is rewritten
+// without it, so the old entry never describes the new bytes.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "boot/VersionFileInfo.h"
+#include "boot/VersionInfo.h"
+
+namespace Orvane {
+
+/// `base` joined with `part` by "/" (none added when `base` already ends with one);
+/// `part` is percent-encoded except for unreserved characters and "/", so that a content
+/// path cannot add a query or a fragment to the address.
+std::string JoinAddress(std::string_view base, std::string_view part);
+
+/// The MD5 of `bytes` as 32 lower-case hexadecimal digits; none (with an error line) when
+/// the digest could not be computed.
+std::optional<std::string> DigestOf(std::span<const std::uint8_t> bytes);
+
+struct DownloadContext {
+    /// Content-server platform root: the configured base address + "/version/" + the
+    /// platform's folder name.
+    std::string platformRoot;
+    /// Latest content version: the server folder of entries whose own version is empty.
+    std::string latestVersion;
+    /// Package mode: the initial download reads its files from packageFolder.
+    bool packageMode = false;
+    std::filesystem::path packageFolder;
+    /// The data folder: files are stored below it; its "versions.csv" is the manifest.
+    std::filesystem::path dataFolder;
+    /// The in-memory data-folder manifest; every stored file is recorded in it. It must be
+    /// the object the version tool diffs from (GloablVersionTool::localVersionInfo), so that
+    /// the next check sees what arrived.
+    std::shared_ptr<VersionInfo> localVersionInfo;
+    /// The latest manifest; an initial pass gives its version to the data folder's.
+    std::shared_ptr<VersionInfo> remoteVersionInfo;
+    /// The debug-log switch.
+    bool openLog = false;
+    /// Time-out of one file request: minRequestSeconds plus one second per
+    /// minBytesPerSecond of the file's size, so that a stalled server ends the attempt.
+    int minRequestSeconds = 30;
+    std::uint64_t minBytesPerSecond = 32 * 1024;
+
+    /// The file's content-server address: platform root / entry version (the latest
+    /// version when empty) / path.
+    std::string RemoteAddress(const VersionFileInfo& entry) const;
+    /// Where the initial download reads the file: the remote address, or in package mode
+    /// the package file's URI. None (with an error line naming the path) when the path
+    /// does not stay inside the package folder.
+    std::optional<std::string> InitialAddress(const VersionFileInfo& entry) const;
+    /// Request time-out in seconds for a file of `size` bytes.
+    int RequestTimeout(std::uint64_t size) const;
+
+    /// Where the file is stored: dataFolder / path. None, with an error line naming the
+    /// path, when the path would leave the data folder.
+    std::optional<std::filesystem::path> TargetFile(const VersionFileInfo& entry) const;
+
+    /// Stores verified bytes (the caller has checked the digest) at TargetFile and records
+    /// a copy of the entry in localVersionInfo (made when missing); the manifest file is
+    /// not written. False, with `error` saying why, when the file could not be put in
+    /// place; the old file and the manifest entry then stay as they were.
+    bool StoreFile(const VersionFileInfo& entry, std::span<const std::uint8_t> bytes, std::string& error);
+
+    /// Writes localVersionInfo as the data folder's "versions.csv", crash-safely. False,
+    /// with an error line, when it could not be written (the old file then stays).
+    bool WriteLocalManifest() const;
+};
+
+}  // namespace Orvane

@@ -1,0 +1,117 @@
+#include "boot/InitDownLoadGame.h"
+
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/templates/Instantiate.h"
+
+namespace Orvane {
+
+void InitDownLoadGame::SetContext(DownloadContext context) {
+    context_ = std::make_shared<DownloadContext>(std::move(context));
+}
+
+void InitDownLoadGame::SetEvent(SuccessCallback success, ProgressCallback progress, ErrorCallback error) {
+    onUpdateSuccess = std::move(success);
+    downloadProgress = std::move(progress);
+    onUpdateError = std::move(error);
+}
+
+void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total) {
+    if (running_) {  // a new pass replaces the running one
+        StopTask(starter_);
+        DestroyTransfers();
+    }
+    ++pass_;
+    running_ = true;
+    needDownLoadQueue = std::move(queue);
+    needDownLoadSize = total;
+    curDownLoadSize = 0;
+    failList.clear();
+    needDownLoadDict.clear();
+    // The pass works on its own copy, so a context set meanwhile waits for the next pass.
+    passContext_ = std::make_shared<DownloadContext>(*context_);
+    if (!passContext_->localVersionInfo) passContext_->localVersionInfo = std::make_shared<VersionInfo>();
+    starter_ = StartTask(StartTransfers(needDownLoadQueue, pass_));
+}
+
+Engine::Task InitDownLoadGame::StartTransfers(VersionFileQueue queue, unsigned pass) {
+    for (const VersionFileInfoPtr& entry : queue)
+        if (entry) needDownLoadDict.emplace(entry->path, entry);
+    if (needDownLoadDict.empty()) {
+        EndPass();
+        co_return;
+    }
+    for (const VersionFileInfoPtr& entry : queue) {
+        // A path queued twice is fetched once; its one result ends its part of the pass.
+        if (!entry || needDownLoadDict.find(entry->path) == needDownLoadDict.end()) continue;
+        bool started = false;
+        for (const auto& transfer : downLoadList)
+            if (transfer && transfer->fileInfo && transfer->fileInfo->path == entry->path) started = true;
+        if (started) continue;
+
+        InitDownLoadGameTask* transfer = MakeTransfer();
+        transfer->SetEvent(
+            [this, pass](const VersionFileInfoPtr& e, EUpdateError error) {
+                if (pass == pass_) OnDownLoadResult(e, error);
+            },
+            [this, pass](std::uint64_t bytes) {
+                if (pass == pass_) OnDownloadSize(bytes);
+            });
+        transfer->StartDownLoad(entry, passContext_);
+        downLoadList.emplace_back(transfer);
+        co_await Engine::NextFrame{};
+    }
+}
+
+InitDownLoadGameTask* InitDownLoadGame::MakeTransfer() {
+    if (InitDownLoadGameTask* model = downLoadGameTask.Get()) {
+        if (auto* copy = Engine::Instantiate(*model, transform())) {
+            copy->sceneObject()->SetActive(true);
+            return copy;
+        }
+    }
+    return Engine::SceneObject::Create("InitDownLoadGameTask", transform())->AddComponent<InitDownLoadGameTask>();
+}
+
+void InitDownLoadGame::OnDownloadSize(std::uint64_t bytes) {
+    curDownLoadSize += bytes;
+    if (downloadProgress) downloadProgress(curDownLoadSize, needDownLoadSize);
+}
+
+void InitDownLoadGame::OnDownLoadResult(const VersionFileInfoPtr& entry, EUpdateError error) {
+    if (!entry) return;
+    const auto it = needDownLoadDict.find(entry->path);
+    if (it == needDownLoadDict.end()) return;
+    needDownLoadDict.erase(it);
+    if (error != EUpdateError::None) failList.push_back(entry);
+    if (!needDownLoadDict.empty()) return;
+    EndPass();
+}
+
+void InitDownLoadGame::DestroyTransfers() {
+    for (auto it = downLoadList.rbegin(); it != downLoadList.rend(); ++it) {
+        if (InitDownLoadGameTask* transfer = it->Get()) {
+            transfer->StopAllTasks();
+            Engine::Destroy(transfer->sceneObject());
+        }
+    }
+    downLoadList.clear();
+}
+
+void InitDownLoadGame::EndPass() {
+    running_ = false;
+    const std::shared_ptr<DownloadContext> context = passContext_;
+    if (context->remoteVersionInfo) context->localVersionInfo->version = context->remoteVersionInfo->version;
+    const bool written = context->WriteLocalManifest();
+    DestroyTransfers();
+    // Callbacks may start the next pass: call copies.
+    if (!failList.empty() || !written) {
+        if (ErrorCallback error = onUpdateError) error(EUpdateError::NetError);
+    } else if (SuccessCallback success = onUpdateSuccess) {
+        success();
+    }
+}
+
+}  // namespace Orvane

@@ -1,0 +1,233 @@
+#include "script/LuaEnv.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Errors.h"
+#include "script/bind/Binder.h"
+#include "script/bind/ScriptError.h"
+
+namespace Orvane {
+
+namespace {
+
+// Message handler of every host call: turns the error into {message, traceback}.
+int TracebackHandler(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        lua_pushvalue(L, 1);
+    } else if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+        // the converted message is on top
+    } else {
+        lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+    luaL_traceback(L, L, nullptr, 1);
+    lua_createtable(L, 2, 0);
+    lua_insert(L, -3);
+    lua_rawseti(L, -3, 2);
+    lua_rawseti(L, -2, 1);
+    return 1;
+}
+
+// Reads the {message, traceback} pair (or a plain message) on top, pops it, and throws.
+[[noreturn]] void ThrowScriptError(lua_State* L) {
+    std::string message;
+    std::string traceback;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 1);
+        if (const char* m = lua_tostring(L, -1)) message = m;
+        lua_rawgeti(L, -2, 2);
+        if (const char* t = lua_tostring(L, -1)) traceback = t;
+        lua_pop(L, 3);
+    } else {
+        if (const char* m = lua_tostring(L, -1)) message = m;
+        else message = "(error object is not a string)";
+        lua_pop(L, 1);
+    }
+    throw Engine::ScriptError(std::move(message), std::move(traceback));
+}
+
+// Opens the standard libraries and the binder's surface under protection, so that running
+// out of memory there is a failed creation instead of a panic.
+int OpenEverything(lua_State* L) {
+    luaL_openlibs(L);
+    Bind::OpenHost(L);
+    return 0;
+}
+
+}  // namespace
+
+// ---- LuaRef -----------------------------------------------------------------------------
+
+LuaRef::LuaRef(std::shared_ptr<LuaStateToken> token) : token_(std::move(token)) {
+    lua_State* L = token_ ? token_->L : nullptr;
+    if (!L) return;
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    ref_ = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+LuaRef::~LuaRef() { Release(); }
+
+LuaRef::LuaRef(LuaRef&& other) noexcept : token_(std::move(other.token_)), ref_(std::exchange(other.ref_, LUA_NOREF)) {}
+
+LuaRef& LuaRef::operator=(LuaRef&& other) noexcept {
+    if (this != &other) {
+        Release();
+        token_ = std::move(other.token_);
+        ref_ = std::exchange(other.ref_, LUA_NOREF);
+    }
+    return *this;
+}
+
+void LuaRef::Release() noexcept {
+    if (token_ && token_->L && ref_ != LUA_NOREF) luaL_unref(token_->L, LUA_REGISTRYINDEX, ref_);
+    ref_ = LUA_NOREF;
+    token_.reset();
+}
+
+void LuaRef::Push(lua_State* L) const {
+    if (*this) lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    else lua_pushnil(L);
+}
+
+int LuaRef::Type() const {
+    lua_State* L = state();
+    if (!L) return LUA_TNIL;
+    Push(L);
+    const int type = lua_type(L, -1);
+    lua_pop(L, 1);
+    return type;
+}
+
+// ---- LuaEnv -----------------------------------------------------------------------------
+
+std::unique_ptr<LuaEnv> LuaEnv::Create() {
+    lua_State* L = luaL_newstate();
+    if (!L) return nullptr;
+    auto env = std::make_unique<LuaEnv>(L);
+    lua_pushcfunction(L, &OpenEverything);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) return nullptr;  // the destructor closes the state
+    return env;
+}
+
+LuaEnv::LuaEnv(lua_State* L) : token_(std::make_shared<LuaStateToken>()) { token_->L = L; }
+
+LuaEnv::~LuaEnv() {
+    try {
+        Dispose();
+    } catch (const std::exception&) {
+        // The state is closed either way; a destructor reports nothing.
+    }
+}
+
+lua_State* LuaEnv::Checked() const {
+    if (!token_->L) throw Engine::InvalidOperationError("the script environment has been disposed");
+    return token_->L;
+}
+
+void LuaEnv::Call(int nargs, int nresults) {
+    lua_State* L = Checked();
+    const int base = lua_gettop(L) - nargs;  // index of the function
+    lua_pushcfunction(L, &TracebackHandler);
+    lua_insert(L, base);
+    ++callDepth_;
+    const int status = lua_pcall(L, nargs, nresults, base);
+    --callDepth_;
+    lua_remove(L, base);
+    if (status != LUA_OK) ThrowScriptError(L);
+}
+
+void LuaEnv::DoString(std::string_view chunk, const std::string& chunkName) {
+    lua_State* L = Checked();
+    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), chunkName.c_str(), nullptr) != LUA_OK) ThrowScriptError(L);
+    Call(0, 0);
+}
+
+LuaRef LuaEnv::DoBuffer(std::span<const std::uint8_t> chunk, const std::string& chunkName) {
+    lua_State* L = Checked();
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(chunk.data()), chunk.size(), chunkName.c_str(), nullptr) !=
+        LUA_OK)
+        ThrowScriptError(L);
+    Call(0, 1);
+    return LuaRef(token_);
+}
+
+void LuaEnv::Walk(lua_State* L, std::string_view path) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = path.find('.', start);
+        const std::string_view part = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos) return;
+        start = dot + 1;
+    }
+}
+
+LuaRef LuaEnv::Global(std::string_view path) {
+    lua_State* L = Checked();
+    lua_pushglobaltable(L);
+    Walk(L, path);
+    return LuaRef(token_);
+}
+
+LuaRef LuaEnv::Lookup(const LuaRef& from, std::string_view path) {
+    lua_State* L = Checked();
+    from.Push(L);
+    Walk(L, path);
+    return LuaRef(token_);
+}
+
+void LuaEnv::AddSearcher(lua_CFunction searcher, int position) {
+    lua_State* L = Checked();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "searchers");
+    // table.insert(package.searchers, position, searcher), done by hand
+    const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+    for (lua_Integer i = count; i >= position; --i) {
+        lua_rawgeti(L, -1, i);
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_pushcfunction(L, searcher);
+    lua_rawseti(L, -2, position);
+    lua_pop(L, 2);
+}
+
+void LuaEnv::Preload(const char* name, lua_CFunction opener) {
+    lua_State* L = Checked();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, opener);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 2);
+}
+
+bool LuaEnv::IsRunning() const noexcept {
+    if (callDepth_ > 0) return true;
+    lua_Debug frame;
+    return token_->L && lua_getstack(token_->L, 0, &frame) != 0;
+}
+
+void LuaEnv::Dispose() {
+    lua_State* L = token_->L;
+    if (!L) return;
+    token_->L = nullptr;
+    std::exception_ptr failure;
+    try {
+        Bind::CloseHost(L);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lua_close(L);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace Orvane

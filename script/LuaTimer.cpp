@@ -1,0 +1,10 @@
+#include "script/LuaTimer.h"
+
+namespace Orvane {
+
+LuaTimerService& LuaTimer::Service() {
+    static LuaTimerService service("LuaTimer");
+    return service;
+}
+
+}  // namespace Orvane
