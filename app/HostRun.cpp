@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "boot/BootTypes.h"
+#include "boot/LoadingTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceProfile.h"
@@ -19,6 +21,8 @@
 #include "foundation/FoundationTypes.h"
 #include "net/NetTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "script/ScriptTypes.h"
+#include "script/bind/LuaLsStubs.h"
 
 namespace Orvane::App {
 namespace {
@@ -64,8 +68,14 @@ int RunHost(const CommandLine& options) {
     RegisterFoundationTypes();
     RegisterNetTypes();
     RegisterResourcesTypes();
+    RegisterScriptTypes();
+    RegisterLoadingTypes();
+    RegisterBootTypes();
     if (options.api) {
-        std::fputs(Engine::DumpApi(Engine::Registry::Instance()).c_str(), stdout);
+        const Engine::Registry& registry = Engine::Registry::Instance();
+        const std::string text = options.apiFormat == "luals" ? Orvane::Bind::WriteLuaLsStubs(registry)
+                                                              : Engine::DumpApi(registry);
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
 

@@ -1,12 +1,13 @@
 #include "boot/DownLoadGame.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "boot/GloablVersionTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/templates/Instantiate.h"
 
 namespace Orvane {
 
@@ -45,8 +46,7 @@ void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
     downloadProgress = std::move(progress);
     onResult = std::move(result);
     curDownLoadSize = 0;
-    passContext_ = std::make_shared<DownloadContext>(*context_);
-    if (!passContext_->localVersionInfo) passContext_->localVersionInfo = std::make_shared<VersionInfo>();
+    passContext_ = context_->ForPass();
 
     if (!needDownLoadQueue) {
         if (ResultCallback report = onResult) report(gameName, false);
@@ -57,7 +57,8 @@ void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
     bool refused = false;
     for (const VersionFileInfoPtr& entry : *needDownLoadQueue) {
         if (!entry) continue;
-        if (!passContext_->TargetFile(*entry)) refused = true;  // names the path
+        // Each refusal is logged with the path.
+        if (!passContext_->RemoteAddress(*entry) || !passContext_->TargetFile(*entry)) refused = true;
         files.push_back(entry);
     }
     if (refused) {
@@ -78,11 +79,9 @@ Engine::Task DownLoadGame::StartTransfers(std::vector<VersionFileInfoPtr> files,
         EndPass();
         co_return;
     }
+    std::unordered_set<std::string> started;  // a path listed twice is fetched once
     for (const VersionFileInfoPtr& entry : files) {
-        bool started = false;  // a path listed twice is fetched once
-        for (const auto& transfer : downLoadList)
-            if (transfer && transfer->fileInfo && transfer->fileInfo->path == entry->path) started = true;
-        if (started) continue;
+        if (!started.insert(entry->path).second) continue;
 
         DownLoadGameTask* transfer = MakeTransfer();
         transfer->SetEvent(
@@ -99,12 +98,7 @@ Engine::Task DownLoadGame::StartTransfers(std::vector<VersionFileInfoPtr> files,
 }
 
 DownLoadGameTask* DownLoadGame::MakeTransfer() {
-    if (DownLoadGameTask* model = downLoadGameTask.Get()) {
-        if (auto* copy = Engine::Instantiate(*model, transform())) {
-            copy->sceneObject()->SetActive(true);
-            return copy;
-        }
-    }
+    // Transfers carry no settings of their own: a fresh object serves as well as a clone.
     return Engine::SceneObject::Create("DownLoadGameTask", transform())->AddComponent<DownLoadGameTask>();
 }
 

@@ -9,8 +9,9 @@
 // true) and a fresh Check().
 //
 // onResult(name, false) is reported only before anything is fetched: when the last check
-// found nothing to download, or when the queue names a path that would leave the data
-// folder (such a file could never arrive; each is named in an error line).
+// found nothing to download, or when the queue names a version or path that would leave
+// the content server's platform root or the data folder (such a file could never arrive;
+// each is named in an error line).
 //
 // Main thread only. StartDown while a download runs replaces it.
 #include <cstdint>
@@ -51,7 +52,8 @@ public:
     NeedDownLoadCallback needDownLoad;
     ProgressCallback downloadProgress;
     ResultCallback onResult;
-    /// Template of the transfer objects; when unset each transfer is a fresh object.
+    /// Template of the transfer objects, kept for the scene layout; transfers carry no
+    /// settings of their own, so each one is made as a fresh child object.
     Engine::Ref<DownLoadGameTask> downLoadGameTask;
     /// Transfer objects of the current pass.
     std::vector<Engine::Ref<DownLoadGameTask>> downLoadList;

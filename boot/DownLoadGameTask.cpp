@@ -24,15 +24,15 @@ void DownLoadGameTask::StartDownLoad(VersionFileInfoPtr entry, std::shared_ptr<D
 Engine::Task DownLoadGameTask::DownLoad() {
     const VersionFileInfoPtr entry = fileInfo;
     const std::shared_ptr<DownloadContext> context = context_;
-    if (!context->TargetFile(*entry)) {
+    const std::optional<std::string> address = context->RemoteAddress(*entry);
+    if (!address || !context->TargetFile(*entry)) {
         co_await Engine::NextFrame{};  // results never arrive inside StartDownLoad
         if (onDownLoadResult) onDownLoadResult(entry, false);
         co_return;
     }
-    const std::string address = context->RemoteAddress(*entry);
 
     while (true) {
-        const auto request = Engine::WebRequest::Get(address);
+        const auto request = Engine::WebRequest::Get(*address);
         request->SetTimeout(context->RequestTimeout(entry->size));
         request->Send();
         co_await request;
@@ -41,7 +41,8 @@ Engine::Task DownLoadGameTask::DownLoad() {
             const auto bytes = request->data();
             std::string error;
             if (DigestOf(bytes) != entry->md5) {
-                if (context->openLog) Engine::Log::Warning(entry->path + ": received bytes do not match the manifest MD5");
+                if (context->openLog)
+                    Engine::Log::Warning(entry->path + ": received bytes do not match the manifest MD5");
             } else if (!context->StoreFile(*entry, bytes, error)) {
                 Engine::Log::Error(entry->path + " not stored: " + error);
             } else {
@@ -52,7 +53,7 @@ Engine::Task DownLoadGameTask::DownLoad() {
                 co_return;
             }
         } else if (context->openLog) {
-            Engine::Log::Warning(entry->path + ": " + request->error() + " " + address);
+            Engine::Log::Warning(entry->path + ": " + request->error() + " " + *address);
         }
 
         ++curReconnectCount;

@@ -4,8 +4,8 @@
 // data-folder manifest. A failed attempt (network or HTTP error, wrong bytes, a file that
 // cannot be stored) is retried after GetRetryWaitTime(curReconnectCount) of unscaled time
 // (0.1 s, 0.2 s ... 1.0 s), 11 attempts in all; then the file is reported as failed and
-// the driver's next pass tries it again. A path that would leave the data folder is
-// refused without any request. Exactly one result per StartDownLoad, never inside the
+// the driver's next pass tries it again. A version or path that would leave the content
+// server's platform root or the data folder is refused without any request. Exactly one result per StartDownLoad, never inside the
 // call itself.
 #include <cstdint>
 #include <functional>

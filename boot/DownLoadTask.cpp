@@ -20,9 +20,7 @@ namespace {
 DownloadContext DataFolderContext() {
     DownloadContext context;
     context.dataFolder = PathUtil::SavePath();
-    if (!GloablVersionTool::localVersionInfo) GloablVersionTool::localVersionInfo = std::make_shared<VersionInfo>();
-    context.localVersionInfo = GloablVersionTool::localVersionInfo;
-    return context;
+    return *context.ForPass();
 }
 
 VersionFileInfoPtr ListedEntry(const std::string& filePath) {
@@ -41,7 +39,8 @@ DownLoadTask::DownLoadTask(std::string url, VersionFileInfoPtr entry, ProgressCa
       downloadProgress(std::move(progress)),
       onDownLoadError(std::move(error)) {
     if (!targetVFInfo) throw Engine::ArgumentError("DownLoadTask: no manifest entry");
-    const std::optional<std::filesystem::path> target = PathUtil::ResolveInside(PathUtil::SavePath(), targetVFInfo->path);
+    const std::optional<std::filesystem::path> target =
+        PathUtil::ResolveInside(PathUtil::SavePath(), targetVFInfo->path);
     if (!target)
         throw Engine::ArgumentError("DownLoadTask: \"" + targetVFInfo->path + "\" is not inside the data folder");
     needDownLoadSize = targetVFInfo->size;

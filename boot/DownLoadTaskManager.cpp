@@ -11,7 +11,8 @@ namespace Orvane {
 
 void DownLoadTaskManager::AddTask(std::string remoteUrl, std::string filePath, DownLoadTask::ProgressCallback progress,
                                   DownLoadTask::ErrorCallback error, SuccessCallback success) {
-    StartTask(Run(std::move(remoteUrl), std::move(filePath), std::move(progress), std::move(error), std::move(success)));
+    StartTask(
+        Run(std::move(remoteUrl), std::move(filePath), std::move(progress), std::move(error), std::move(success)));
 }
 
 Engine::Task DownLoadTaskManager::Run(std::string remoteUrl, std::string filePath,

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "boot/BuildConfig.h"
+#include "boot/ContentAddress.h"
+#include "boot/GloablVersionTool.h"
 #include "boot/PathUtil.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -63,8 +65,12 @@ std::optional<std::string> DigestOf(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::string DownloadContext::RemoteAddress(const VersionFileInfo& entry) const {
-    return JoinAddress(JoinAddress(platformRoot, entry.version.empty() ? latestVersion : entry.version), entry.path);
+std::optional<std::string> DownloadContext::RemoteAddress(const VersionFileInfo& entry) const {
+    std::optional<std::string> address = ContentAddress::File(platformRoot, entry, latestVersion);
+    if (!address)
+        Engine::Log::Error("download refused: \"" + entry.path + "\" (version \"" + entry.version +
+                           "\") is not inside the content server's platform root");
+    return address;
 }
 
 std::optional<std::string> DownloadContext::InitialAddress(const VersionFileInfo& entry) const {
@@ -75,6 +81,15 @@ std::optional<std::string> DownloadContext::InitialAddress(const VersionFileInfo
         return std::nullopt;
     }
     return PathUtil::FileUri(*source);
+}
+
+std::shared_ptr<DownloadContext> DownloadContext::ForPass() const {
+    auto pass = std::make_shared<DownloadContext>(*this);
+    if (!pass->localVersionInfo) {
+        if (!GloablVersionTool::localVersionInfo) GloablVersionTool::localVersionInfo = std::make_shared<VersionInfo>();
+        pass->localVersionInfo = GloablVersionTool::localVersionInfo;
+    }
+    return pass;
 }
 
 int DownloadContext::RequestTimeout(std::uint64_t size) const {

@@ -44,7 +44,7 @@ struct DownloadContext {
     std::filesystem::path dataFolder;
     /// The in-memory data-folder manifest; every stored file is recorded in it. It must be
     /// the object the version tool diffs from (GloablVersionTool::localVersionInfo), so that
-    /// the next check sees what arrived.
+    /// the next check sees what arrived; unset, a pass uses that one (see ForPass).
     std::shared_ptr<VersionInfo> localVersionInfo;
     /// The latest manifest; an initial pass gives its version to the data folder's.
     std::shared_ptr<VersionInfo> remoteVersionInfo;
@@ -56,12 +56,17 @@ struct DownloadContext {
     std::uint64_t minBytesPerSecond = 32 * 1024;
 
     /// The file's content-server address: platform root / entry version (the latest
-    /// version when empty) / path.
-    std::string RemoteAddress(const VersionFileInfo& entry) const;
+    /// version when empty) / path. None (with an error line naming the path) when the
+    /// version or the path would leave the platform root.
+    std::optional<std::string> RemoteAddress(const VersionFileInfo& entry) const;
     /// Where the initial download reads the file: the remote address, or in package mode
-    /// the package file's URI. None (with an error line naming the path) when the path
-    /// does not stay inside the package folder.
+    /// the package file's URI. None (with an error line naming the path) when the address
+    /// would leave the platform root or the package folder.
     std::optional<std::string> InitialAddress(const VersionFileInfo& entry) const;
+    /// A copy for one pass, with the version tool's data-folder manifest (made when
+    /// missing) standing in for an unset localVersionInfo.
+    std::shared_ptr<DownloadContext> ForPass() const;
+
     /// Request time-out in seconds for a file of `size` bytes.
     int RequestTimeout(std::uint64_t size) const;
 

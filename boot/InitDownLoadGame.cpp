@@ -1,10 +1,11 @@
 #include "boot/InitDownLoadGame.h"
 
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/templates/Instantiate.h"
 
 namespace Orvane {
 
@@ -31,8 +32,7 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
     failList.clear();
     needDownLoadDict.clear();
     // The pass works on its own copy, so a context set meanwhile waits for the next pass.
-    passContext_ = std::make_shared<DownloadContext>(*context_);
-    if (!passContext_->localVersionInfo) passContext_->localVersionInfo = std::make_shared<VersionInfo>();
+    passContext_ = context_->ForPass();
     starter_ = StartTask(StartTransfers(needDownLoadQueue, pass_));
 }
 
@@ -43,13 +43,9 @@ Engine::Task InitDownLoadGame::StartTransfers(VersionFileQueue queue, unsigned p
         EndPass();
         co_return;
     }
+    std::unordered_set<std::string> started;  // a path queued twice is fetched once
     for (const VersionFileInfoPtr& entry : queue) {
-        // A path queued twice is fetched once; its one result ends its part of the pass.
-        if (!entry || needDownLoadDict.find(entry->path) == needDownLoadDict.end()) continue;
-        bool started = false;
-        for (const auto& transfer : downLoadList)
-            if (transfer && transfer->fileInfo && transfer->fileInfo->path == entry->path) started = true;
-        if (started) continue;
+        if (!entry || !started.insert(entry->path).second) continue;
 
         InitDownLoadGameTask* transfer = MakeTransfer();
         transfer->SetEvent(
@@ -66,12 +62,7 @@ Engine::Task InitDownLoadGame::StartTransfers(VersionFileQueue queue, unsigned p
 }
 
 InitDownLoadGameTask* InitDownLoadGame::MakeTransfer() {
-    if (InitDownLoadGameTask* model = downLoadGameTask.Get()) {
-        if (auto* copy = Engine::Instantiate(*model, transform())) {
-            copy->sceneObject()->SetActive(true);
-            return copy;
-        }
-    }
+    // Transfers carry no settings of their own: a fresh object serves as well as a clone.
     return Engine::SceneObject::Create("InitDownLoadGameTask", transform())->AddComponent<InitDownLoadGameTask>();
 }
 

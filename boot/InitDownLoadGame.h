@@ -45,7 +45,8 @@ public:
     std::unordered_map<std::string, VersionFileInfoPtr> needDownLoadDict;
     /// Files of the pass that failed.
     std::vector<VersionFileInfoPtr> failList;
-    /// Template of the transfer objects; when unset each transfer is a fresh object.
+    /// Template of the transfer objects, kept for the scene layout; transfers carry no
+    /// settings of their own, so each one is made as a fresh child object.
     Engine::Ref<InitDownLoadGameTask> downLoadGameTask;
     /// Transfer objects of the pass.
     std::vector<Engine::Ref<InitDownLoadGameTask>> downLoadList;

@@ -55,7 +55,7 @@ Engine::Task InitDownLoadGameTask::DownLoad() {
                 co_return;
             }
         } else {
-            Engine::Log::Warning(request->error());
+            Engine::Log::Warning(entry->path + ": " + request->error());
         }
 
         Engine::Log::Error("下载文件" + entry->path + " 失败 地址= " + *address);

@@ -6,8 +6,9 @@
 //
 // An attempt fails on a network or HTTP error, on bytes whose digest differs from the
 // entry's, and on a file that cannot be stored (disk full, no permission); a failed
-// attempt never touches the stored file or the manifest. A path that would leave the
-// data (or package) folder is refused without any request and reported as failed.
+// attempt never touches the stored file or the manifest. A version or path that would
+// leave the content server's platform root, the package folder or the data folder is
+// refused without any request and reported as failed.
 // Exactly one result is reported per StartDownLoad, never inside the call itself.
 #include <cstdint>
 #include <functional>

@@ -154,36 +154,46 @@ LuaRef LuaEnv::DoBuffer(std::span<const std::uint8_t> chunk, const std::string& 
     return LuaRef(token_);
 }
 
-void LuaEnv::Walk(lua_State* L, std::string_view path) {
+// GetPath(table, path): the value at the dotted path below table, nil when a step is missing
+// or not a table. Reads go through metamethods, so it runs under lua_pcall.
+static int GetPath(lua_State* L) {
+    std::size_t length = 0;
+    const char* path = lua_tolstring(L, 2, &length);
+    lua_settop(L, 1);
     std::size_t start = 0;
     while (true) {
-        const std::size_t dot = path.find('.', start);
-        const std::string_view part = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
         if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
             lua_pushnil(L);
-            return;
+            return 1;
         }
-        lua_pushlstring(L, part.data(), part.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (dot == std::string_view::npos) return;
-        start = dot + 1;
+        std::size_t end = start;
+        while (end < length && path[end] != '.') ++end;
+        lua_pushlstring(L, path + start, end - start);
+        lua_gettable(L, -2);
+        if (end >= length) return 1;
+        start = end + 1;
     }
+}
+
+LuaRef LuaEnv::Walk(std::string_view path) {
+    lua_State* L = Checked();
+    lua_pushcfunction(L, &GetPath);
+    lua_insert(L, -2);
+    lua_pushlstring(L, path.data(), path.size());
+    Call(2, 1);
+    return LuaRef(token_);
 }
 
 LuaRef LuaEnv::Global(std::string_view path) {
     lua_State* L = Checked();
     lua_pushglobaltable(L);
-    Walk(L, path);
-    return LuaRef(token_);
+    return Walk(path);
 }
 
 LuaRef LuaEnv::Lookup(const LuaRef& from, std::string_view path) {
     lua_State* L = Checked();
     from.Push(L);
-    Walk(L, path);
-    return LuaRef(token_);
+    return Walk(path);
 }
 
 void LuaEnv::AddSearcher(lua_CFunction searcher, int position) {

@@ -86,9 +86,10 @@ public:
     void Call(int nargs, int nresults);
 
     /// The value at a dotted path below the global table ("GameMain.Start"); empty when a
-    /// step is missing or not a table.
+    /// step is missing or not a table. Reads use metamethods (__index), so a script error
+    /// there is thrown as Engine::ScriptError.
     LuaRef Global(std::string_view path);
-    /// The value at a dotted path below the table `from` refers to; empty as above.
+    /// The value at a dotted path below the table `from` refers to; as Global.
     LuaRef Lookup(const LuaRef& from, std::string_view path);
 
     /// Adds `searcher` to package.searchers at `position` (1-based; later ones move up).
@@ -107,8 +108,8 @@ public:
 
 private:
     lua_State* Checked() const;
-    /// Pushes the value at `path` below the table on top (replacing it); nil when missing.
-    static void Walk(lua_State* L, std::string_view path);
+    /// The value at `path` below the table on top of the stack (popped).
+    LuaRef Walk(std::string_view path);
 
     std::shared_ptr<LuaStateToken> token_;
     int callDepth_ = 0;

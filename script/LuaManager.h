@@ -103,7 +103,8 @@ public:
     LuaRef DoFile(std::string path);
     /// Calls `require` with `path` when assigned; its table, else none (errors logged).
     LuaRef Require(const std::string& path);
-    /// The function at the dotted `path` of the global table, or none.
+    /// The function at the dotted `path` of the global table, or none. Lookups use
+    /// metamethods; a script error raised there is thrown as Engine::ScriptError.
     LuaRef GetGlobalFunction(std::string_view path);
     /// The function at `functionPath` inside the table at `tablePath`, or none.
     LuaRef GetGlobalFunction(std::string_view tablePath, std::string_view functionPath);

@@ -39,8 +39,8 @@ ChunkResult LoadModuleChunk(lua_State* L, std::string_view name) {
 }
 
 // Replaces the table on top with the value at the dotted `path` inside it (nil when a step
-// is missing or not a table). Raw reads: no script code runs.
-void WalkRaw(lua_State* L, const char* path, std::size_t length) {
+// is missing or not a table). Reads go through metamethods.
+void Walk(lua_State* L, const char* path, std::size_t length) {
     std::size_t start = 0;
     while (true) {
         if (!lua_istable(L, -1)) {
@@ -51,7 +51,7 @@ void WalkRaw(lua_State* L, const char* path, std::size_t length) {
         std::size_t end = start;
         while (end < length && path[end] != '.') ++end;
         lua_pushlstring(L, path + start, end - start);
-        lua_rawget(L, -2);
+        lua_gettable(L, -2);
         lua_remove(L, -2);
         if (end >= length) return;
         start = end + 1;
@@ -111,8 +111,8 @@ int NativeGetGlobalFunction(lua_State* L) {
     std::size_t secondLength = 0;
     const char* second = twoPaths ? luaL_checklstring(L, 3, &secondLength) : nullptr;
     lua_pushglobaltable(L);
-    WalkRaw(L, first, firstLength);
-    if (twoPaths) WalkRaw(L, second, secondLength);
+    Walk(L, first, firstLength);
+    if (twoPaths) Walk(L, second, secondLength);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         lua_pushnil(L);

@@ -42,9 +42,14 @@ case "$cmd" in
   test-sanitize)
     configure_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
       -DORVANE_BENCHMARKS=OFF -DORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
-      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" ;;
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # SDL loads the X11 client libraries with dlopen and closes them at exit, so what they keep
+    # for the process cannot be told from leaks of ours: the window tests run without the leak
+    # check (memory errors are still caught), everything else with it.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E 'RenderWindowTest'
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R 'RenderWindowTest' ;;
   test-tsan)
     # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web requests).
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \

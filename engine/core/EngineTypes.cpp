@@ -19,6 +19,7 @@ void RegisterMathfType(Registry& r);
 void RegisterTaskTypes(Registry& r);
 void RegisterTemplateTypes(Registry& r);
 void RegisterAssetTypes(Registry& r);
+void RegisterWebRequestTypes(Registry& r);
 void RegisterUiTypes(Registry& r);
 void RegisterRenderTypes(Registry& r);
 void RegisterTextTypes(Registry& r);
@@ -44,6 +45,7 @@ void RegisterEngineTypes() {
     RegisterTaskTypes(r);
     RegisterTemplateTypes(r);
     RegisterAssetTypes(r);
+    RegisterWebRequestTypes(r);
     RegisterRenderTypes(r);
     RegisterTextTypes(r);
     RegisterUiTypes(r);

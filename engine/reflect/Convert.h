@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -525,14 +526,116 @@ void AddArgument(ArgumentSink& sink, X& x) {
         sink.AddInt(static_cast<std::int64_t>(x));
     } else if constexpr (std::is_floating_point_v<D>) {
         sink.AddFloat(static_cast<double>(x));
-    } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
-        sink.AddString(std::string_view(x));
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        sink.AddCString(x.c_str(), x.size());
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+        sink.AddString(x);
     } else if constexpr (std::is_same_v<D, std::vector<std::uint8_t>> || std::is_same_v<D, std::span<const std::uint8_t>>) {
         sink.AddString(std::string_view(reinterpret_cast<const char*>(x.data()), x.size()));
     } else {
         sink.Add(ResultToValue<P>(x));
     }
 }
+
+/// Whether a parameter of type P can be read straight from an ArgumentSource: bool, numbers,
+/// enums, std::string (by value or const&) and std::string_view.
+template <class P>
+constexpr bool IsDirectParam() {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>) return false;
+    else return std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_same_v<D, std::string> ||
+                std::is_same_v<D, std::string_view>;
+}
+
+template <class D>
+constexpr bool FitsInteger(std::int64_t i) noexcept {
+    if constexpr (std::is_signed_v<D>)
+        return i >= static_cast<std::int64_t>(std::numeric_limits<D>::min()) &&
+               i <= static_cast<std::int64_t>(std::numeric_limits<D>::max());
+    else
+        return i >= 0 && static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(std::numeric_limits<D>::max());
+}
+
+/// Argument `index` of the source for a parameter of type P (IsDirectParam): the primitive when
+/// it has the parameter's kind, else the general conversion (its result or its error).
+template <class P>
+auto DirectArg(ArgumentSource& source, std::size_t index) {
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_same_v<D, bool>) {
+        bool b = false;
+        if (source.TryBool(index, b)) return b;
+    } else if constexpr (std::is_integral_v<D>) {
+        std::int64_t i = 0;
+        if (source.TryInt(index, i) && FitsInteger<D>(i)) return static_cast<D>(i);
+    } else if constexpr (std::is_floating_point_v<D>) {
+        double f = 0;
+        if (source.TryFloat(index, f)) return static_cast<D>(f);
+    } else if constexpr (std::is_enum_v<D>) {
+        std::int64_t i = 0;
+        if (source.TryInt(index, i) && FitsInteger<std::underlying_type_t<D>>(i)) return static_cast<D>(i);
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+        std::string_view v;
+        if (source.TryString(index, v)) return v;
+        (void)ConvertArg<std::string>(source.Get(index), index);  // raises: not a string
+        return v;
+    } else {
+        std::string_view v;
+        if (source.TryString(index, v)) return std::string(v);
+    }
+    if constexpr (!std::is_same_v<D, std::string_view>) return static_cast<D>(ConvertArg<D>(source.Get(index), index));
+}
+
+/// Calls C++ callables with arguments read from an ArgumentSource (see MethodOverload::direct).
+template <class R, class Args>
+struct DirectInvoker;
+template <class R, class... A>
+struct DirectInvoker<R, std::tuple<A...>> {
+    static constexpr bool enabled = (IsDirectParam<A>() && ...);
+
+    template <class F>
+    static void Call(F& f, ArgumentSource& source, ArgumentSink& result) {
+        CallImpl(f, source, result, std::index_sequence_for<A...>{});
+    }
+
+private:
+    template <class F, std::size_t... I>
+    static void CallImpl(F& f, [[maybe_unused]] ArgumentSource& source, [[maybe_unused]] ArgumentSink& result,
+                         std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            std::invoke(f, DirectArg<A>(source, I)...);
+        } else if constexpr (std::is_reference_v<R>) {
+            R r = std::invoke(f, DirectArg<A>(source, I)...);
+            AddArgument<R>(result, r);
+        } else {
+            using D = std::remove_cv_t<R>;
+            D r = std::invoke(f, DirectArg<A>(source, I)...);
+            if constexpr (std::is_arithmetic_v<D> || std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+                AddArgument<R>(result, r);
+            else
+                result.Add(ResultToValue<D>(std::move(r)));  // move-only results too
+        }
+    }
+};
+
+/// A sink that drops what it is given (the results of setters).
+class DiscardSink final : public ArgumentSink {
+public:
+    void Add(const Value&) override {}
+    void AddBool(bool) override {}
+    void AddInt(std::int64_t) override {}
+    void AddFloat(double) override {}
+    void AddString(std::string_view) override {}
+};
+
+/// A source without arguments (getters).
+class EmptySource final : public ArgumentSource {
+public:
+    bool TryBool(std::size_t, bool&) override { return false; }
+    bool TryInt(std::size_t, std::int64_t&) override { return false; }
+    bool TryFloat(std::size_t, double&) override { return false; }
+    bool TryString(std::size_t, std::string_view&) override { return false; }
+    Value Get(std::size_t) override { return Value(); }
+};
 
 /// Converts a callback result to R.
 template <class R>
@@ -563,7 +666,7 @@ struct ValueTraits<std::function<R(A...)>> {
         if (v.IsNil()) return F();
         if (v.kind() != ValueKind::Function) detail::ThrowMismatch(Desc(), v);
         if (const auto* direct = v.AsFunction()->template target<DirectCallable>()) {
-            return [target = direct->target](A... args) -> R {
+            return [target = direct->target](A&&... args) -> R {
                 std::tuple<A&...> refs{args...};
                 const DirectFunction::PushArguments push = [](ArgumentSink& sink, void* context) {
                     (void)sink;
@@ -571,7 +674,7 @@ struct ValueTraits<std::function<R(A...)>> {
                                *static_cast<std::tuple<A&...>*>(context));
                 };
                 if constexpr (std::is_void_v<R>) {
-                    target->CallDirect(sizeof...(A), push, &refs);
+                    target->CallDirectVoid(sizeof...(A), push, &refs);
                 } else {
                     return detail::ResultFromValue<R>(target->CallDirect(sizeof...(A), push, &refs));
                 }

@@ -10,6 +10,19 @@ namespace {
 std::string OwnerName(const TypeInfo* type) { return type ? type->DisplayName() : std::string("?"); }
 }  // namespace
 
+void InstanceMemberInfo::SetDirect(const Value& self, ArgumentSource& in) const {
+    if (readOnly || !setter) throw ReflectionError(name + " of " + OwnerName(declaringType) + " is read-only");
+    if (!directSetter) {
+        Set(self, in.Get(0));
+        return;
+    }
+    try {
+        directSetter(self, in);
+    } catch (const detail::ArgumentConversionError& e) {
+        throw ReflectionError("cannot set " + name + " of " + OwnerName(declaringType) + ": " + e.detail());
+    }
+}
+
 void InstanceMemberInfo::Set(const Value& self, const Value& value) const {
     if (readOnly || !setter) throw ReflectionError(name + " of " + OwnerName(declaringType) + " is read-only");
     try {

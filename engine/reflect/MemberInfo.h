@@ -29,9 +29,16 @@ struct InstanceMemberInfo {
     Value Get(const Value& self) const { return getter(self); }
     /// ReflectionError when read-only or when `value` does not convert to the member's type.
     void Set(const Value& self, const Value& value) const;
+    /// As Set, with the value as argument 0 of `in` (through directSetter when there is one).
+    void SetDirect(const Value& self, ArgumentSource& in) const;
 
     std::function<Value(const Value& self)> getter;
     std::function<void(const Value& self, const Value& value)> setter;  // empty when read-only
+    /// Optional fast forms for callers that hold primitives (the script binder): the getter
+    /// hands the value to the sink (one Add* call); the setter reads argument 0 of the source.
+    /// Same checks and messages as getter/setter; empty when the member has none.
+    std::function<void(const Value& self, ArgumentSink& out)> directGetter;
+    std::function<void(const Value& self, ArgumentSource& in)> directSetter;
 };
 
 struct FieldInfo : InstanceMemberInfo {};
@@ -75,6 +82,11 @@ struct MethodOverload {
 
     int (*matcher)(std::span<const Value> args) = nullptr;
     std::function<Value(const Value& self, std::span<const Value> args)> invoker;
+    /// Optional fast form of `invoker` for overloads whose parameters are all primitives
+    /// (bool, numbers, enums, strings): reads exactly params.size() arguments from the source
+    /// and hands a non-void result to the sink (one Add* call). Same conversions and
+    /// ArgumentConversionErrors as `invoker`. Empty when the overload has none.
+    std::function<void(const Value& self, ArgumentSource& args, ArgumentSink& result)> direct;
 };
 
 /// A method name with its overloads in registration order.

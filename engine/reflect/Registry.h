@@ -49,6 +49,13 @@ public:
     template <class T>
     TypeBuilder<T> Add(std::string name, TypeKind kind);
 
+    /// Adds members to T's registered entry from another module (extension methods, e.g.
+    /// the tween shortcuts on Transform): a builder on the existing entry. Member names are
+    /// checked as in Add; NotFoundError when T is not registered. Registration time, main
+    /// thread; a script state opened before sees the new members on their first use.
+    template <class T>
+    TypeBuilder<T> Extend();
+
     template <class T>
     const TypeInfo* Find() const {
         return Find(std::type_index(typeid(T)));

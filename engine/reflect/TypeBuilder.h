@@ -100,12 +100,20 @@ struct SelfCall<T, F, true> {
     using Traits = MemberFunctionTraits<F>;
     static_assert(std::is_base_of_v<typename Traits::Class, T>, "member function of a class that T does not derive from");
     using Inv = Invoker<typename Traits::Result, typename Traits::Args>;
+    using Direct = DirectInvoker<typename Traits::Result, typename Traits::Args>;
 
     static auto Make(F f) {
         return [f](const Value& self, std::span<const Value> args) -> Value {
             T& object = SelfAs<T>(self);
             auto call = [&](auto&&... a) -> decltype(auto) { return (object.*f)(std::forward<decltype(a)>(a)...); };
             return Inv::Call(call, args);
+        };
+    }
+    static auto MakeDirect(F f) {
+        return [f](const Value& self, ArgumentSource& source, ArgumentSink& result) {
+            T& object = SelfAs<T>(self);
+            auto call = [&](auto&&... a) -> decltype(auto) { return (object.*f)(std::forward<decltype(a)>(a)...); };
+            Direct::Call(call, source, result);
         };
     }
 };
@@ -119,6 +127,7 @@ struct SelfCall<T, F, false> {
                   "an instance member needs a member function, or a function whose first parameter is T&, const T& or "
                   "T*; use the static registration otherwise");
     using Inv = Invoker<typename Traits::Result, typename Split::Type>;
+    using Direct = DirectInvoker<typename Traits::Result, typename Split::Type>;
 
     static auto Make(F f) {
         return [f](const Value& self, std::span<const Value> args) mutable -> Value {
@@ -132,6 +141,18 @@ struct SelfCall<T, F, false> {
             return Inv::Call(call, args);
         };
     }
+    static auto MakeDirect(F f) {
+        return [f](const Value& self, ArgumentSource& source, ArgumentSink& result) mutable {
+            T& object = SelfAs<T>(self);
+            auto call = [&](auto&&... a) -> decltype(auto) {
+                if constexpr (std::is_pointer_v<std::remove_cvref_t<SelfParam>>)
+                    return std::invoke(f, &object, std::forward<decltype(a)>(a)...);
+                else
+                    return std::invoke(f, object, std::forward<decltype(a)>(a)...);
+            };
+            Direct::Call(call, source, result);
+        };
+    }
 };
 
 /// A static call of F (function pointer or function object).
@@ -139,11 +160,22 @@ template <class F>
 struct StaticCall {
     using Traits = CallableTraits<F>;
     using Inv = Invoker<typename Traits::Result, typename Traits::Args>;
+    using Direct = DirectInvoker<typename Traits::Result, typename Traits::Args>;
 
     static auto Make(F f) {
         return [f](const Value&, std::span<const Value> args) mutable -> Value { return Inv::Call(f, args); };
     }
+    static auto MakeDirect(F f) {
+        return [f](const Value&, ArgumentSource& source, ArgumentSink& result) mutable { Direct::Call(f, source, result); };
+    }
 };
+
+/// The fast form of an overload made by Call from f, when its parameters allow one.
+template <class Call, class F>
+std::function<void(const Value&, ArgumentSource&, ArgumentSink&)> MakeDirectInvoker(const F& f) {
+    if constexpr (Call::Direct::enabled && std::is_copy_constructible_v<F>) return Call::MakeDirect(f);
+    else return {};
+}
 
 template <class T, class... A>
 T MakeValue(A&&... args) {
@@ -157,6 +189,8 @@ template <class T>
 class TypeBuilder {
 public:
     TypeBuilder(Registry& registry, std::string name, TypeKind kind) : registry_(registry), info_(Create(registry, std::move(name), kind)) {}
+    /// Continues describing the registered entry `info` of T (Registry::Extend).
+    TypeBuilder(Registry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
     /// The path scripts reach the type by ("Host.Engine.Transform"); must be unique.
     TypeBuilder& ScriptPath(std::string path) {
@@ -199,8 +233,10 @@ public:
     template <class F>
     TypeBuilder& Method(std::string name, F f, std::vector<std::string> paramNames = {}) {
         using Call = detail::SelfCall<T, F>;
-        detail::TypeEditor::AddMethod(info_, MakeOverload<typename Call::Inv>(std::move(name), std::move(paramNames),
-                                                                              false, Call::Make(std::move(f))));
+        auto direct = detail::MakeDirectInvoker<Call>(f);
+        MethodOverload o = MakeOverload<typename Call::Inv>(std::move(name), std::move(paramNames), false, Call::Make(std::move(f)));
+        o.direct = std::move(direct);
+        detail::TypeEditor::AddMethod(info_, std::move(o));
         return *this;
     }
 
@@ -208,8 +244,10 @@ public:
     template <class F>
     TypeBuilder& StaticMethod(std::string name, F f, std::vector<std::string> paramNames = {}) {
         using Call = detail::StaticCall<F>;
-        detail::TypeEditor::AddStaticMethod(info_, MakeOverload<typename Call::Inv>(std::move(name), std::move(paramNames),
-                                                                                    true, Call::Make(std::move(f))));
+        auto direct = detail::MakeDirectInvoker<Call>(f);
+        MethodOverload o = MakeOverload<typename Call::Inv>(std::move(name), std::move(paramNames), true, Call::Make(std::move(f)));
+        o.direct = std::move(direct);
+        detail::TypeEditor::AddStaticMethod(info_, std::move(o));
         return *this;
     }
 
@@ -343,12 +381,21 @@ private:
         field.getter = [member](const Value& self) -> Value {
             return detail::ResultToValue<const D&>(detail::SelfAs<T>(self).*member);
         };
+        field.directGetter = [member](const Value& self, ArgumentSink& out) {
+            detail::AddArgument<const D&>(out, detail::SelfAs<T>(self).*member);
+        };
         if constexpr (!std::is_const_v<M>) {
             if (!readOnly) {
                 field.setter = [member](const Value& self, const Value& v) {
                     T& object = detail::SelfAs<T>(self);
                     object.*member = detail::ConvertArg<const D&>(v, 0);
                 };
+                if constexpr (detail::IsDirectParam<const D&>()) {
+                    field.directSetter = [member](const Value& self, ArgumentSource& in) {
+                        T& object = detail::SelfAs<T>(self);
+                        object.*member = detail::DirectArg<const D&>(in, 0);
+                    };
+                }
             }
         }
         detail::TypeEditor::AddField(info_, std::move(field));
@@ -363,6 +410,12 @@ private:
         PropertyInfo property;
         property.name = std::move(name);
         property.type = Get::Inv::Result();
+        if constexpr (std::is_copy_constructible_v<G>) {
+            property.directGetter = [call = Get::MakeDirect(getter)](const Value& self, ArgumentSink& out) mutable {
+                detail::EmptySource none;
+                call(self, none, out);
+            };
+        }
         property.getter = [call = Get::Make(std::move(getter))](const Value& self) mutable -> Value {
             return call(self, {});
         };
@@ -371,6 +424,12 @@ private:
         } else {
             using Set = detail::SelfCall<T, S>;
             static_assert(Set::Inv::arity == 1, "a property setter takes one value besides the instance");
+            if constexpr (Set::Direct::enabled && std::is_copy_constructible_v<S>) {
+                property.directSetter = [call = Set::MakeDirect(setter)](const Value& self, ArgumentSource& in) mutable {
+                    detail::DiscardSink discard;
+                    call(self, in, discard);
+                };
+            }
             property.setter = [call = Set::Make(std::move(setter))](const Value& self, const Value& v) mutable {
                 call(self, std::span<const Value>(&v, 1));
             };
@@ -421,6 +480,13 @@ private:
 template <class T>
 TypeBuilder<T> Registry::Add(std::string name, TypeKind kind) {
     return TypeBuilder<T>(*this, std::move(name), kind);
+}
+
+template <class T>
+TypeBuilder<T> Registry::Extend() {
+    const auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) throw NotFoundError("cannot extend a type that is not registered: " + ReadableTypeName(typeid(T)));
+    return TypeBuilder<T>(*this, *it->second);
 }
 
 }  // namespace Engine

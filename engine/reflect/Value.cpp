@@ -117,6 +117,10 @@ Value Value::Call(std::span<const Value> args) const {
     return (**fn)(args);
 }
 
+void DirectFunction::CallDirectVoid(std::size_t count, PushArguments push, void* context) const {
+    (void)CallDirect(count, push, context);
+}
+
 Value DirectCallable::operator()(std::span<const Value> args) const {
     return target->CallDirect(
         args.size(),

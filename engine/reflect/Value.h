@@ -57,9 +57,29 @@ public:
     virtual void AddFloat(double value) = 0;
     /// A string or a byte array.
     virtual void AddString(std::string_view value) = 0;
+    /// As AddString, for a string whose byte after the end is a NUL (a std::string's c_str()):
+    /// lets a sink use APIs that cache by pointer.
+    virtual void AddCString(const char* data, std::size_t size) { AddString(std::string_view(data, size)); }
 
 protected:
     ~ArgumentSink() = default;
+};
+
+/// Hands the arguments of a direct member call over one by one, by index (the script binder
+/// reads them straight off its stack). Each Try* gives the argument when it already has that
+/// kind (an integral Float counts as an Int) and false otherwise; Get gives any argument as a
+/// Value, for conversions and messages. Indexes are below the count the caller checked.
+class ArgumentSource {
+public:
+    virtual bool TryBool(std::size_t index, bool& out) = 0;
+    virtual bool TryInt(std::size_t index, std::int64_t& out) = 0;
+    virtual bool TryFloat(std::size_t index, double& out) = 0;
+    /// A view valid for the length of the call.
+    virtual bool TryString(std::size_t index, std::string_view& out) = 0;
+    virtual Value Get(std::size_t index) = 0;
+
+protected:
+    ~ArgumentSource() = default;
 };
 
 /// A function that takes its arguments from a sink instead of as built Values (the script
@@ -71,6 +91,8 @@ public:
     virtual ~DirectFunction() = default;
     /// Calls with `count` arguments that `push(sink, context)` hands over.
     virtual Value CallDirect(std::size_t count, PushArguments push, void* context) const = 0;
+    /// As CallDirect, for callers that discard the result (void callbacks).
+    virtual void CallDirectVoid(std::size_t count, PushArguments push, void* context) const;
 };
 
 /// The Callable held by a Function value made from a DirectFunction.

@@ -39,21 +39,8 @@ struct DOTweenModuleUI {};
 /// the shortcut helpers. `f` takes the T instance first.
 template <class T, class F>
 void AddExtension(Registry& r, const std::string& name, F f, std::vector<std::string> paramNames) {
-    const TypeInfo* info = r.Find<T>();
-    if (!info) return;  // the extended layer is not registered in this build
-    using Call = detail::SelfCall<T, F>;
-    using Inv = typename Call::Inv;
-    detail::TypeEditor::CheckParamNames(name, Inv::arity, paramNames);
-    MethodOverload o;
-    o.name = name;
-    o.params = Inv::Params();
-    o.paramNames = std::move(paramNames);
-    o.result = Inv::Result();
-    o.isStatic = false;
-    o.matcher = &Inv::Match;
-    o.invoker = Call::Make(std::move(f));
-    // Registration time, main thread: the entry is the registry's own mutable object.
-    detail::TypeEditor::AddMethod(const_cast<TypeInfo&>(*info), std::move(o));
+    if (!r.Find<T>()) return;  // the extended layer is not registered in this build
+    r.Extend<T>().Method(name, std::move(f), std::move(paramNames));
 }
 
 /// A shortcut as a static method of `helper` and as an instance method of T.

@@ -20,6 +20,7 @@ RectHit HitCorners(const std::array<Vector3, 4>& c, const Vector2& p) {
     hit.worldPosition = Vector3(c[0].x + u * (c[3].x - c[0].x) + v * (c[1].x - c[0].x),
                                 c[0].y + u * (c[3].y - c[0].y) + v * (c[1].y - c[0].y),
                                 c[0].z + u * (c[3].z - c[0].z) + v * (c[1].z - c[0].z));
+    hit.valid = true;
     hit.inside = u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
     return hit;
 }

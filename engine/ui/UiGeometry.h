@@ -18,6 +18,8 @@ struct RectHit {
     /// The point on the rectangle's plane, in world space.
     Vector3 worldPosition;
     bool inside = false;
+    /// False for a degenerate rectangle (then nothing else is set).
+    bool valid = false;
 };
 
 /// Projects `screenPoint` onto `rect` (bottom-left, top-left, top-right, bottom-right

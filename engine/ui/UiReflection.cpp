@@ -1,6 +1,7 @@
 // Reflection registration of the ui layer's script- and template-visible types.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -139,6 +141,22 @@ void RegisterCanvasTypes(Registry& r) {
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    r.Add<RectTransformUtility>("Engine::RectTransformUtility", TypeKind::Static)
+        .ScriptPath("Host.Engine.UI.RectTransformUtility")
+        .StaticMethod("ScreenPointToLocalPointInRectangle",
+                      [](RectTransform* rect, const Vector2& screenPoint) -> std::optional<Vector2> {
+                          Vector2 local;
+                          if (rect == nullptr ||
+                              !RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, local))
+                              return std::nullopt;
+                          return local;
+                      },
+                      {"rect", "screenPoint"})
+        .StaticMethod("RectangleContainsScreenPoint",
+                      [](RectTransform* rect, const Vector2& screenPoint) {
+                          return rect != nullptr && RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint);
+                      },
+                      {"rect", "screenPoint"});
     r.Add<GraphicRaycaster>("Engine::GraphicRaycaster", TypeKind::Class)
         .ScriptPath("Host.Engine.UI.GraphicRaycaster")
         .Base<Behaviour>()

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -31,16 +32,43 @@ struct Handle {
     const Engine::TypeInfo* type = nullptr;  // the value's registered (dynamic) type
     Engine::Value value;
     bool closed = false;  // a host object released early through __close
+    int busy = 0;         // bound calls running on this value (a __close meanwhile waits for them)
+};
+
+/// Marks a handle busy for the length of a bound call on it; drops the value of a handle that
+/// was closed meanwhile when the last call ends.
+class BusyScope {
+public:
+    explicit BusyScope(Handle& h) noexcept : h_(h) { ++h_.busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (--h_.busy == 0 && h_.closed) h_.value = Engine::Value();
+    }
+
+private:
+    Handle& h_;
 };
 
 /// The binder's handle at `index`, or null for any other value. Never raises.
 Handle* ToHandle(lua_State* L, int index) noexcept;
 
+/// An address unique to the calling thread: a main-thread check without a system call.
+inline const void* ThreadMarker() noexcept {
+    static thread_local const char marker = 0;
+    return &marker;
+}
+
 /// The part of a state's binder data that host callbacks share and may outlive the state.
 struct HostShared {
     lua_State* L = nullptr;  // the main state; null once closed
     std::thread::id mainThread;
+    const void* mainMarker = nullptr;  // ThreadMarker() of the main thread
     int callbackDepth = 0;  // host-to-script calls in progress
+    // The Lua thread that host callbacks run on: its stack slot 1 holds the traceback handler,
+    // so a call that is not nested in another needs no stack bookkeeping.
+    lua_State* callThread = nullptr;
+    int callThreadDepth = 0;  // host callbacks in progress on callThread
     std::atomic<long> liveRefs{0};
     struct State* state = nullptr;  // valid while L is set
 
@@ -64,11 +92,11 @@ struct MethodRecord {
     const Engine::TypeInfo* declaring = nullptr;  // receivers must be of this type
     std::string qualifiedName;                    // "Host.ByteBuffer.WriteInt"
     bool isStatic = false;
-    bool isConstructor = false;
     bool unary = false;  // __unm: Lua passes the operand twice
     bool equality = false;  // __eq: no fitting overload reads as false
     bool returnsNothing = false;  // every overload returns void
     const Engine::MethodOverload* single = nullptr;  // the only overload, called without resolution
+    bool direct = false;  // single has a direct (primitive) form
 };
 
 struct MemberRecord {
@@ -83,6 +111,7 @@ struct State {
     std::shared_ptr<HostShared> shared;
     lua_State* L = nullptr;
     int objectsRef = LUA_NOREF;         // weak-valued table: Object* -> userdata
+    int callThreadRef = LUA_NOREF;      // anchors shared->callThread
     int functionMetaRef = LUA_NOREF;    // metatable of host-function holders
     std::unordered_map<const Engine::TypeInfo*, int> metatables;  // registry refs
     std::deque<MethodRecord> methods;
@@ -108,6 +137,71 @@ Handle* NewHandle(State& state, lua_State* L, const Engine::TypeInfo& type, Engi
 /// "Host.Engine.Vector3" or the registered name.
 std::string LuaTypeName(lua_State* L, int index);
 
+/// Pushes what it is given onto L's stack (results of direct member calls, arguments of calls
+/// into Lua).
+class LuaPushSink final : public Engine::ArgumentSink {
+public:
+    LuaPushSink(State& state, lua_State* L) noexcept : state_(state), L_(L) {}
+    void Add(const Engine::Value& value) override { PushValue(state_, L_, value); }
+    void AddBool(bool value) override { lua_pushboolean(L_, value); }
+    void AddInt(std::int64_t value) override { lua_pushinteger(L_, static_cast<lua_Integer>(value)); }
+    void AddFloat(double value) override { lua_pushnumber(L_, static_cast<lua_Number>(value)); }
+    void AddString(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
+    /// lua_pushstring looks the pointer up in Lua's string cache first: a string passed again
+    /// from the same buffer (a callback fed from one std::string) skips hashing and interning.
+    void AddCString(const char* data, std::size_t size) override {
+        lua_pushstring(L_, data);
+        if (lua_rawlen(L_, -1) != size) [[unlikely]] {  // an embedded NUL cut it short
+            lua_pop(L_, 1);
+            lua_pushlstring(L_, data, size);
+        }
+    }
+
+private:
+    State& state_;
+    lua_State* L_;
+};
+
+/// The Lua values from stack index `first` on as the arguments of a direct member call.
+class LuaStackArgs final : public Engine::ArgumentSource {
+public:
+    LuaStackArgs(State& state, lua_State* L, int first) noexcept : state_(state), L_(L), first_(first) {}
+    bool TryBool(std::size_t index, bool& out) override {
+        const int i = At(index);
+        if (lua_type(L_, i) != LUA_TBOOLEAN) return false;
+        out = lua_toboolean(L_, i) != 0;
+        return true;
+    }
+    bool TryInt(std::size_t index, std::int64_t& out) override {
+        const int i = At(index);
+        if (lua_type(L_, i) != LUA_TNUMBER) return false;  // strings are not numbers here
+        int ok = 0;
+        out = static_cast<std::int64_t>(lua_tointegerx(L_, i, &ok));
+        return ok != 0;
+    }
+    bool TryFloat(std::size_t index, double& out) override {
+        const int i = At(index);
+        if (lua_type(L_, i) != LUA_TNUMBER) return false;
+        out = static_cast<double>(lua_tonumber(L_, i));
+        return true;
+    }
+    bool TryString(std::size_t index, std::string_view& out) override {
+        const int i = At(index);
+        if (lua_type(L_, i) != LUA_TSTRING) return false;  // numbers are not strings here
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L_, i, &len);
+        out = std::string_view(s, len);
+        return true;
+    }
+    Engine::Value Get(std::size_t index) override { return ToValue(state_, L_, At(index)); }
+
+private:
+    int At(std::size_t index) const noexcept { return first_ + static_cast<int>(index); }
+    State& state_;
+    lua_State* L_;
+    int first_;
+};
+
 // ---- callbacks ----------------------------------------------------------------------------
 /// A Function value that calls the Lua function at `index` through lua_pcall.
 Engine::Value MakeScriptFunction(State& state, lua_State* L, int index);
@@ -121,6 +215,14 @@ void PushTracebackHandler(lua_State* L);
 // ---- tables -------------------------------------------------------------------------------
 /// Pushes the table scripts see as the type (statics, enum values, constructor call).
 void PushTypeTable(State& state, lua_State* L, const Engine::TypeInfo& type);
+
+/// Makes the table at `table` a namespace that looks names missing from it up in the registry
+/// (types and namespaces registered later); relativePath is its path below Host ("" for Host).
+void SetNamespaceLookup(lua_State* L, int table, const std::string& relativePath);
+/// Looks the type or namespace at relativePath up in the registry; when there is one, stores
+/// its table in the table at `table` under the last part of the path, pushes it and returns
+/// true.
+bool PushLateEntry(State& state, lua_State* L, int table, const std::string& relativePath);
 
 // ---- script tasks -------------------------------------------------------------------------
 /// `behaviour:StartCoroutine(fn, ...)`: runs fn as a frame-stepped task of the behaviour.

@@ -2,20 +2,34 @@
 // The script binder: turns the reflection registry into the `Host` table of a Lua state.
 //
 // Every registered type with a script path is reachable as `Host.<Namespace>.<Name>`
-// (for example `Host.Engine.Vector3`, `Host.Networks.VbTcpNetwork`, `Host.ByteBuffer`).
-// Each type gets one metatable built from its description: methods with overloads chosen by
-// argument count and Lua types, fields and properties through __index/__newindex,
-// constructors by calling the type table, static members and enum values on the type table,
-// and the members of its base types flattened into the same lookup.
+// (`Host.Engine.Vector3`, `Host.Networks.VbTcpNetwork`, `Host.ByteBuffer`), built when the state
+// is opened. Each type gets one metatable built from its description: methods with overloads
+// chosen by argument count and Lua types, fields and properties through __index/__newindex
+// (assigning a read-only one raises "<Type>.<member> is read-only"; unknown names read as nil and
+// raise when assigned), and the members of its base types flattened into the same per-type
+// lookup (a derived member hides a base one). The type table holds the static methods, static
+// fields and properties, enum values (as integers), and calling it runs the constructors.
 //
-// Engine objects cross as identity-keeping weak handles (one userdata per object; a freed
-// object reads as nil and raises "object has been destroyed" when used); host classes that
-// scripts construct are owned by their userdata; value types (vectors, colours, ...) are
-// copied into their userdata and have arithmetic and equality metamethods.
+// Values cross as: nil, booleans, integers (64-bit, exact) and floats, strings (byte arrays too),
+// tables as lists, functions as host callbacks (each holds a registry reference that is released
+// when its last copy dies; at the next Tick when that happens off the main thread or during a
+// call into Lua), and userdata:
+//   - engine objects: one userdata per object (usable as a table key), a weak handle: once the
+//     object is freed it reads as null for `IsNull(x)` / `x:IsNull()`, and using it raises
+//     "<Type>.<member>: object has been destroyed";
+//   - host classes that scripts construct (ByteBuffer, VbTcpNetwork, ...): owned by their
+//     userdata, freed by __gc, or at once by __close (`local b <close> = Host.ByteBuffer()`);
+//   - value types (vectors, quaternion, colour, rectangle): a userdata holding a copy, with
+//     their registered operators as __add/__sub/__mul/__div/__unm/__eq and ToString as __tostring.
 //
-// Host exceptions inside bound calls become Lua errors carrying the host's message; Lua
-// errors inside host callbacks made from script functions become Engine::ScriptError with
-// the Lua traceback (script/bind/ScriptError.h).
+// Every Behaviour also has `StartCoroutine(fn, ...)` and `StopCoroutine(handle)`: fn runs as a Lua
+// coroutine driven by the frame loop; it yields nil (one frame), a number or a WaitForSeconds
+// (seconds of scaled time), a WaitForSecondsRealtime, or anything with IsDone / isDone (web
+// requests, bundle loads, task handles); it ends with the behaviour's object.
+//
+// A host exception inside a bound call becomes a Lua error with the host's message (raised only
+// after the catch block has been left). A Lua error inside a host callback becomes an
+// Engine::ScriptError carrying the message and the Lua traceback (script/bind/ScriptError.h).
 //
 // Main thread only.
 #include <cstddef>
@@ -51,8 +65,8 @@ void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, b
 /// or destroyed pushes nil).
 void PushObject(lua_State* L, Engine::Object* object);
 
-/// The number of script-function references that host callbacks currently hold in `L`
-/// (released ones that wait for the next Tick still count).
+/// The number of registry references the binder holds in `L` for host callbacks made from script
+/// functions and for running script tasks (released ones that wait for the next Tick still count).
 std::size_t LiveCallbackRefs(lua_State* L);
 
 namespace detail {

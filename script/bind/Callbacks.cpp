@@ -33,31 +33,6 @@ int Traceback(lua_State* L) {
     return 1;
 }
 
-class DepthCount {
-public:
-    explicit DepthCount(HostShared& host) : host_(host) { ++host_.callbackDepth; }
-    DepthCount(const DepthCount&) = delete;
-    DepthCount& operator=(const DepthCount&) = delete;
-    ~DepthCount() { --host_.callbackDepth; }
-
-private:
-    HostShared& host_;
-};
-
-/// Pushes the arguments of a direct call onto the Lua stack.
-class LuaArgumentSink final : public Engine::ArgumentSink {
-public:
-    LuaArgumentSink(State& state, lua_State* L) : state_(state), L_(L) {}
-    void Add(const Engine::Value& value) override { PushValue(state_, L_, value); }
-    void AddBool(bool value) override { lua_pushboolean(L_, value); }
-    void AddInt(std::int64_t value) override { lua_pushinteger(L_, static_cast<lua_Integer>(value)); }
-    void AddFloat(double value) override { lua_pushnumber(L_, static_cast<lua_Number>(value)); }
-    void AddString(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
-
-private:
-    State& state_;
-    lua_State* L_;
-};
 
 /// A script function held by the host: a registry reference, released when the last callback
 /// copy dies. Calls go through lua_pcall with the traceback handler, on the main thread only.
@@ -69,39 +44,88 @@ public:
     ~ScriptFunction() override { host_->Release(ref_); }
 
     Engine::Value CallDirect(std::size_t count, PushArguments push, void* context) const override {
-        HostShared& host = *host_;
-        lua_State* L = host.L;
-        if (!L || !host.state)
-            throw Engine::InvalidOperationError("script function called after its Lua state was closed");
-        if (std::this_thread::get_id() != host.mainThread)
-            throw Engine::InvalidOperationError("script function called off the main thread");
-        State& state = *host.state;
-        const int base = lua_gettop(L);
-        if (count > 16 && !lua_checkstack(L, static_cast<int>(count) + 4))
-            throw Engine::InvalidOperationError("Lua stack overflow calling a script function");
-        lua_pushcfunction(L, Traceback);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-        int rc;
+        lua_State* T = Enter(count);
+        const Frame frame = Begin(T);
+        const int base = frame.base;
+        Call(T, count, push, context, frame, 1);
+        // Stack: [handler,] result.
+        if (lua_type(T, -1) == LUA_TNIL) {
+            lua_settop(T, base);
+            return Engine::Value();
+        }
+        Engine::Value result;
         try {
-            LuaArgumentSink sink(state, L);
-            push(sink, context);
-            DepthCount depth(host);
-            rc = lua_pcall(L, static_cast<int>(count), 1, base + 1);
-            if (rc != LUA_OK) ThrowScriptError(L, -1);
-            if (lua_isnil(L, -1)) {
-                lua_settop(L, base);
-                return Engine::Value();
-            }
-            Engine::Value result = ToValue(state, L, -1);
-            lua_settop(L, base);
-            return result;
+            result = ToValue(*host_->state, T, -1);
         } catch (...) {
-            lua_settop(L, base);
+            lua_settop(T, base);
             throw;
         }
+        lua_settop(T, base);
+        return result;
+    }
+
+    void CallDirectVoid(std::size_t count, PushArguments push, void* context) const override {
+        lua_State* T = Enter(count);
+        const Frame frame = Begin(T);
+        Call(T, count, push, context, frame, 0);
+        if (frame.handler != 1) lua_settop(T, frame.base);  // a nested call: drop its handler
     }
 
 private:
+    /// The thread to call on; raises when the state is closed or this is not the main thread.
+    lua_State* Enter(std::size_t count) const {
+        const HostShared& host = *host_;
+        lua_State* T = host.callThread;
+        if (!T || !host.state) [[unlikely]]
+            throw Engine::InvalidOperationError("script function called after its Lua state was closed");
+        if (ThreadMarker() != host.mainMarker) [[unlikely]]
+            throw Engine::InvalidOperationError("script function called off the main thread");
+        if (count > 16 && !lua_checkstack(T, static_cast<int>(count) + 4))
+            throw Engine::InvalidOperationError("Lua stack overflow calling a script function");
+        return T;
+    }
+
+    /// The stack top to restore after the call. The outermost call finds only the handler at
+    /// slot 1 and leaves only it; a nested one pushes a handler of its own.
+    struct Frame {
+        int base;     // the top to restore
+        int handler;  // the traceback handler's index
+    };
+    Frame Begin(lua_State* T) const {
+        if (host_->callThreadDepth == 0) return Frame{1, 1};
+        const int base = lua_gettop(T);
+        PushTracebackHandler(T);
+        return Frame{base, base + 1};
+    }
+
+    /// Pushes the function and the arguments and calls with the frame's handler; leaves
+    /// `results` results. On failure restores the stack to the frame's base and raises.
+    void Call(lua_State* T, std::size_t count, PushArguments push, void* context, Frame frame, int results) const {
+        const int base = frame.base;
+        lua_rawgeti(T, LUA_REGISTRYINDEX, ref_);
+        try {
+            LuaPushSink sink(*host_->state, T);
+            push(sink, context);
+        } catch (...) {
+            lua_settop(T, base);
+            throw;
+        }
+        HostShared& host = *host_;
+        ++host.callbackDepth;
+        ++host.callThreadDepth;
+        const int rc = lua_pcall(T, static_cast<int>(count), results, frame.handler);
+        --host.callThreadDepth;
+        --host.callbackDepth;
+        if (rc != LUA_OK) [[unlikely]] {
+            try {
+                ThrowScriptError(T, -1);
+            } catch (...) {
+                lua_settop(T, base);
+                throw;
+            }
+        }
+    }
+
     std::shared_ptr<HostShared> host_;
     int ref_;
 };

@@ -34,6 +34,7 @@ int StateGc(lua_State* L) {
     if (state->shared) {
         state->shared->L = nullptr;
         state->shared->state = nullptr;
+        state->shared->callThread = nullptr;
     }
     state->~State();
     return 0;
@@ -55,12 +56,16 @@ int GlobalIsNull(lua_State* L) {
 /// The table at `path` below the table on top of the stack (created as needed); leaves it on top.
 void PushNamespace(lua_State* L, int host, const std::vector<std::string>& parts) {
     lua_pushvalue(L, host);
+    std::string path;
     for (const std::string& part : parts) {
+        if (!path.empty()) path += '.';
+        path += part;
         lua_pushlstring(L, part.data(), part.size());
         lua_rawget(L, -2);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             lua_newtable(L);
+            SetNamespaceLookup(L, -1, path);
             lua_pushlstring(L, part.data(), part.size());
             lua_pushvalue(L, -2);
             lua_rawset(L, -4);
@@ -151,7 +156,14 @@ void OpenHost(lua_State* L) {
     state->shared = std::make_shared<HostShared>();
     state->shared->L = L;
     state->shared->mainThread = std::this_thread::get_id();
+    state->shared->mainMarker = ThreadMarker();
     state->shared->state = state;
+
+    // Host callbacks run on their own Lua thread, the traceback handler at its slot 1.
+    lua_State* callThread = lua_newthread(L);
+    state->callThreadRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    PushTracebackHandler(callThread);
+    state->shared->callThread = callThread;
 
     // Engine objects keep one userdata each while scripts hold it.
     lua_newtable(L);
@@ -163,6 +175,7 @@ void OpenHost(lua_State* L) {
 
     lua_newtable(L);
     const int host = lua_gettop(L);
+    SetNamespaceLookup(L, host, "");
     for (const Engine::TypeInfo* type : Engine::Registry::Instance().All()) {
         const std::string& path = type->scriptPath();
         if (path.empty()) continue;
@@ -208,6 +221,9 @@ void CloseHost(lua_State* L) {
     state->shared->Flush();
     state->shared->L = nullptr;
     state->shared->state = nullptr;
+    state->shared->callThread = nullptr;
+    luaL_unref(L, LUA_REGISTRYINDEX, state->callThreadRef);
+    state->callThreadRef = LUA_NOREF;
     for (const auto& [type, ref] : state->metatables) luaL_unref(L, LUA_REGISTRYINDEX, ref);
     state->metatables.clear();
     lua_pushnil(L);

@@ -35,8 +35,9 @@ Engine::Value TableToList(State& state, lua_State* L, int index, int depth) {
 }  // namespace
 
 Handle* ToHandle(lua_State* L, int index) noexcept {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(Handle)) return nullptr;
+    // Light userdata have no length, so the size test also rules them out.
     auto* h = static_cast<Handle*>(lua_touserdata(L, index));
+    if (!h || lua_rawlen(L, index) != sizeof(Handle)) return nullptr;
     return h->magic == kHandleMagic ? h : nullptr;
 }
 

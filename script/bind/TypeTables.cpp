@@ -80,14 +80,21 @@ private:
 
 /// The receiver of an instance member; raises naming the member when it is missing, of
 /// another type, destroyed or closed.
-const Handle& Receiver(lua_State* L, const std::string& member, const Engine::TypeInfo& declaring) {
-    const Handle* h = ToHandle(L, 1);
+Handle& Receiver(lua_State* L, const std::string& member, const Engine::TypeInfo& declaring) {
+    Handle* h = ToHandle(L, 1);
     if (!h || !h->type->IsA(declaring))
         throw Engine::ReflectionError(member + ": expected a " + declaring.DisplayName() + " receiver, got " +
                                       LuaTypeName(L, 1) + " (call it with ':')");
     if (h->closed || (h->type->kind() == Engine::TypeKind::Class && !h->value.ObjectOrNull()))
         ThrowDestroyed(member, *h);
     return *h;
+}
+
+/// "WriteInt(int value) -> void: argument 1 (value): <detail>", as MethodOverload::Invoke words it.
+std::string ArgumentMessage(const Engine::MethodOverload& o, const Engine::detail::ArgumentConversionError& e) {
+    std::string where = "argument " + std::to_string(e.index() + 1);
+    if (e.index() < o.paramNames.size()) where += " (" + o.paramNames[e.index()] + ")";
+    return o.Signature() + ": " + where + ": " + e.detail();
 }
 
 int CallMethod(lua_State* L) {
@@ -104,8 +111,22 @@ int CallMethod(lua_State* L) {
             }
             return PushValue(state, L, rec->method->Call(Engine::Value(), args.view()));
         }
-        const Handle& self = Receiver(L, rec->qualifiedName, *rec->declaring);
-        const Args args(state, L, 2, lua_gettop(L) - 1);
+        Handle& self = Receiver(L, rec->qualifiedName, *rec->declaring);
+        const BusyScope busy(self);
+        const int given = lua_gettop(L) - 1;
+        if (rec->direct && static_cast<std::size_t>(given) == rec->single->params.size()) {
+            // Primitive parameters with every argument given: read straight off the stack.
+            const Engine::MethodOverload& o = *rec->single;
+            LuaStackArgs in(state, L, 2);
+            LuaPushSink out(state, L);
+            try {
+                o.direct(self.value, in, out);
+            } catch (const Engine::detail::ArgumentConversionError& e) {
+                throw Engine::ReflectionError(ArgumentMessage(o, e));
+            }
+            return rec->returnsNothing ? 0 : 1;
+        }
+        const Args args(state, L, 2, given);
         if (rec->single) {
             // One signature: called straight (Invoke's checks and wording, without its layers).
             const Engine::MethodOverload& o = *rec->single;
@@ -114,9 +135,7 @@ int CallMethod(lua_State* L) {
             try {
                 result = o.invoker(self.value, args.view());
             } catch (const Engine::detail::ArgumentConversionError& e) {
-                std::string where = "argument " + std::to_string(e.index() + 1);
-                if (e.index() < o.paramNames.size()) where += " (" + o.paramNames[e.index()] + ")";
-                throw Engine::ReflectionError(o.Signature() + ": " + where + ": " + e.detail());
+                throw Engine::ReflectionError(ArgumentMessage(o, e));
             }
             return rec->returnsNothing ? 0 : PushValue(state, L, result);
         }
@@ -138,12 +157,18 @@ int CallConstructor(lua_State* L) {
 // __index for types with fields or properties: upvalue 1 is the members table.
 int InstanceIndex(lua_State* L) {
     lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) return 1;  // a method, or nil for an unknown name
+    lua_gettable(L, lua_upvalueindex(1));  // a miss asks the members table's resolver
+    // The members table holds closures and light userdata records only.
     const auto* rec = static_cast<const MemberRecord*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
+    if (!rec) return 1;  // a method, or nil for an unknown name
     return Guarded(L, [&]() -> int {
-        const Handle& self = Receiver(L, rec->qualifiedName, *rec->instance->declaringType);
+        Handle& self = Receiver(L, rec->qualifiedName, *rec->instance->declaringType);
+        const BusyScope busy(self);
+        if (rec->instance->directGetter) {
+            LuaPushSink out(*rec->state, L);
+            rec->instance->directGetter(self.value, out);
+            return 1;
+        }
         return PushValue(*rec->state, L, rec->instance->Get(self.value));
     });
 }
@@ -151,7 +176,7 @@ int InstanceIndex(lua_State* L) {
 // __newindex: upvalue 1 is the members table, upvalue 2 the type name.
 int InstanceNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
+    lua_gettable(L, lua_upvalueindex(1));
     const int kind = lua_type(L, -1);
     const auto* rec = kind == LUA_TLIGHTUSERDATA ? static_cast<const MemberRecord*>(lua_touserdata(L, -1)) : nullptr;
     lua_pop(L, 1);
@@ -162,22 +187,136 @@ int InstanceNewIndex(lua_State* L) {
         return luaL_error(L, "%s.%s is a method and cannot be assigned", type, luaL_tolstring(L, 2, nullptr));
     }
     return Guarded(L, [&]() -> int {
-        const Handle& self = Receiver(L, rec->qualifiedName, *rec->instance->declaringType);
+        Handle& self = Receiver(L, rec->qualifiedName, *rec->instance->declaringType);
+        const BusyScope busy(self);
         if (rec->instance->readOnly || !rec->instance->setter)
             throw Engine::ReflectionError(rec->qualifiedName + " is read-only");
-        rec->instance->Set(self.value, ToValue(*rec->state, L, 3));
+        LuaStackArgs in(*rec->state, L, 3);
+        rec->instance->SetDirect(self.value, in);
         return 0;
     });
 }
 
-// __index of a members table used directly as __index: unknown names read as nil.
+MethodRecord& AddMethodRecord(State& state, const Engine::MethodInfo& method, const Engine::TypeInfo& declaring,
+                              const Engine::TypeInfo& owner, bool isStatic);
+void PushMethodClosure(lua_State* L, MethodRecord& rec);
+std::string PathWithoutHost(const Engine::TypeInfo& type);
+
+MemberRecord& AddStaticRecord(State& state, const Engine::StaticMemberInfo& info, const Engine::TypeInfo& owner) {
+    MemberRecord& rec = state.members.emplace_back();
+    rec.state = &state;
+    rec.statik = &info;
+    rec.qualifiedName = owner.DisplayName() + "." + info.name;
+    return rec;
+}
+
+MemberRecord& AddInstanceRecord(State& state, const Engine::InstanceMemberInfo& info, const Engine::TypeInfo& owner) {
+    MemberRecord& rec = state.members.emplace_back();
+    rec.state = &state;
+    rec.instance = &info;
+    rec.qualifiedName = owner.DisplayName() + "." + info.name;
+    return rec;
+}
+
+/// A static member, enum value or nested type added after the type table was built: stored
+/// in the type table (index 1) or, for static fields and properties, in `statics`; pushes
+/// what the type table reads for `name` and returns true, or false when there is none.
+bool ResolveLateStatic(State& state, lua_State* L, const Engine::TypeInfo& type, int statics, const std::string& name) {
+    for (const Engine::TypeInfo* t = &type; t; t = t->base()) {
+        for (const NativeMember& native : NativeMembersOf(PathWithoutHost(*t))) {
+            if (!native.isStatic || native.name != name) continue;
+            lua_pushcfunction(L, native.fn);
+            lua_pushlstring(L, name.data(), name.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, 1);
+            return true;
+        }
+    }
+    if (const Engine::MethodInfo* m = type.FindStaticMethod(name)) {
+        PushMethodClosure(L, AddMethodRecord(state, *m, *m->declaringType, type, true));
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, 1);
+        return true;
+    }
+    const Engine::StaticMemberInfo* member = type.FindStaticField(name);
+    if (!member) member = type.FindStaticProperty(name);
+    if (member) {
+        // Recorded for the caller to read through the record like any other.
+        auto* rec = &AddStaticRecord(state, *member, type);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushlightuserdata(L, rec);
+        lua_rawset(L, statics);
+        lua_pushlightuserdata(L, rec);
+        return true;
+    }
+    if (const Engine::EnumValueInfo* e = type.FindEnumValue(name)) {
+        lua_pushinteger(L, static_cast<lua_Integer>(e->value));
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, 1);
+        return true;
+    }
+    return PushLateEntry(state, L, 1, PathWithoutHost(type) + "." + name);
+}
+
+// The type table's __index: static fields and properties (upvalue 1 maps their names to
+// records); upvalue 2 is the type, for members added later.
 int StaticIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
+    if (lua_type(L, -1) == LUA_TNIL && lua_type(L, 2) == LUA_TSTRING) {
+        lua_pop(L, 1);
+        State& state = GetState(L);
+        const auto* type = static_cast<const Engine::TypeInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+        if (!ResolveLateStatic(state, L, *type, lua_upvalueindex(1), lua_tostring(L, 2))) return 0;
+    }
     if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) return 1;
     const auto* rec = static_cast<const MemberRecord*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     return Guarded(L, [&]() -> int { return PushValue(*rec->state, L, rec->statik->Get()); });
+}
+
+// __index of a members table: an instance method, native method or (for types whose
+// metatable dispatches fields) field or property added after the metatable was built.
+// Upvalue 1 is the type, upvalue 2 whether the metatable dispatches fields.
+int MembersIndex(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    const auto* type = static_cast<const Engine::TypeInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const bool accessors = lua_toboolean(L, lua_upvalueindex(2)) != 0;
+    State& state = GetState(L);
+    const std::string_view name = lua_tostring(L, 2);
+    bool found = false;
+    for (const Engine::TypeInfo* t = type; t && !found; t = t->base()) {
+        for (const NativeMember& native : NativeMembersOf(PathWithoutHost(*t))) {
+            if (native.isStatic || native.name != name) continue;
+            lua_pushcfunction(L, native.fn);
+            found = true;
+            break;
+        }
+        if (found) break;
+        for (const Engine::MethodInfo& m : t->methods()) {
+            if (m.name != name) continue;
+            PushMethodClosure(L, AddMethodRecord(state, m, *t, *type, false));
+            found = true;
+            break;
+        }
+        if (found || !accessors) continue;
+        const Engine::InstanceMemberInfo* member = nullptr;
+        for (const Engine::FieldInfo& f : t->fields())
+            if (f.name == name) member = &f;
+        for (const Engine::PropertyInfo& p : t->properties())
+            if (p.name == name) member = &p;
+        if (member) {
+            lua_pushlightuserdata(L, &AddInstanceRecord(state, *member, *type));
+            found = true;
+        }
+    }
+    if (!found) return 0;
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+    return 1;
 }
 
 int StaticNewIndex(lua_State* L) {
@@ -207,8 +346,8 @@ int HandleGc(lua_State* L) {
 // __close of host objects: drops the script's share now.
 int HandleClose(lua_State* L) {
     if (Handle* h = ToHandle(L, 1)) {
-        h->value = Engine::Value();
         h->closed = true;
+        if (h->busy == 0) h->value = Engine::Value();
     }
     return 0;
 }
@@ -259,6 +398,7 @@ MethodRecord& AddMethodRecord(State& state, const Engine::MethodInfo& method, co
     rec.qualifiedName = owner.DisplayName() + "." + method.name;
     rec.isStatic = isStatic;
     if (method.overloads.size() == 1) rec.single = &method.overloads.front();
+    rec.direct = rec.single && rec.single->direct;
     rec.returnsNothing = !method.overloads.empty();
     for (const Engine::MethodOverload& o : method.overloads)
         if (!o.result.IsVoid()) rec.returnsNothing = false;
@@ -315,11 +455,7 @@ void BuildMetatable(State& state, lua_State* L, const Engine::TypeInfo& type) {
             SetIfAbsent(L, members, m.name);
         }
         auto addAccessor = [&](const Engine::InstanceMemberInfo& info) {
-            MemberRecord& rec = state.members.emplace_back();
-            rec.state = &state;
-            rec.instance = &info;
-            rec.qualifiedName = type.DisplayName() + "." + info.name;
-            lua_pushlightuserdata(L, &rec);
+            lua_pushlightuserdata(L, &AddInstanceRecord(state, info, type));
             SetIfAbsent(L, members, info.name);
             hasAccessors = true;
         };
@@ -334,6 +470,13 @@ void BuildMetatable(State& state, lua_State* L, const Engine::TypeInfo& type) {
     }
     lua_pushcfunction(L, HandleIsNull);
     SetIfAbsent(L, members, "IsNull");
+
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, const_cast<Engine::TypeInfo*>(&type));
+    lua_pushboolean(L, hasAccessors);
+    lua_pushcclosure(L, MembersIndex, 2);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, members);
 
     if (hasAccessors) {
         lua_pushvalue(L, members);
@@ -398,7 +541,6 @@ void PushTypeTable(State& state, lua_State* L, const Engine::TypeInfo& type) {
     const int meta = lua_gettop(L);
     lua_newtable(L);
     const int statics = lua_gettop(L);
-    bool hasAccessors = false;
 
     for (const Engine::TypeInfo* t = &type; t; t = t->base()) {
         for (const NativeMember& native : NativeMembersOf(PathWithoutHost(*t))) {
@@ -411,13 +553,8 @@ void PushTypeTable(State& state, lua_State* L, const Engine::TypeInfo& type) {
             SetIfAbsent(L, table, m.name);
         }
         auto addAccessor = [&](const Engine::StaticMemberInfo& info) {
-            MemberRecord& rec = state.members.emplace_back();
-            rec.state = &state;
-            rec.statik = &info;
-            rec.qualifiedName = type.DisplayName() + "." + info.name;
-            lua_pushlightuserdata(L, &rec);
+            lua_pushlightuserdata(L, &AddStaticRecord(state, info, type));
             SetIfAbsent(L, statics, info.name);
-            hasAccessors = true;
         };
         for (const Engine::StaticMemberInfo& f : t->staticFields()) addAccessor(f);
         for (const Engine::StaticMemberInfo& p : t->staticProperties()) addAccessor(p);
@@ -426,16 +563,15 @@ void PushTypeTable(State& state, lua_State* L, const Engine::TypeInfo& type) {
         lua_pushinteger(L, static_cast<lua_Integer>(e.value));
         lua_setfield(L, table, e.name.c_str());
     }
-    (void)hasAccessors;
     lua_pushvalue(L, statics);
-    lua_pushcclosure(L, StaticIndex, 1);
+    lua_pushlightuserdata(L, const_cast<Engine::TypeInfo*>(&type));
+    lua_pushcclosure(L, StaticIndex, 2);
     lua_setfield(L, meta, "__index");
     lua_pushvalue(L, statics);
     lua_pushcclosure(L, StaticNewIndex, 1);
     lua_setfield(L, meta, "__newindex");
     if (type.IsConstructible()) {
         MethodRecord& rec = AddMethodRecord(state, type.Constructors(), type, type, true);
-        rec.isConstructor = true;
         rec.qualifiedName = type.DisplayName();
         lua_pushlightuserdata(L, &rec);
         lua_pushcclosure(L, CallConstructor, 1);

@@ -31,7 +31,8 @@ protected:
         auto* object = Engine::SceneObject::Create("DownLoadGame");
         object->SetActive(false);  // as a template instance: Init activates it
         game = object->AddComponent<DownLoadGame>();
-        game->Init("game_fruit", [this](const std::string& name, std::uint64_t size) { checks.emplace_back(name, size); });
+        game->Init("game_fruit",
+                   [this](const std::string& name, std::uint64_t size) { checks.emplace_back(name, size); });
         game->SetContext(Context());
     }
 
@@ -174,7 +175,7 @@ TEST_F(GameDownloadTest, RefusesAQueueWithAPathOutsideTheDataFolder) {
     EXPECT_THAT(results, ElementsAre(Pair("game_fruit", false)));
     for (int i = 0; i < 5; ++i) runtime.Step(0.5f);
     EXPECT_EQ(server.TotalHits(), 0);
-    EXPECT_TRUE(log.Contains("\"game_fruit/../../evil\" is not inside the data folder"));
+    EXPECT_TRUE(log.Contains("download refused: \"game_fruit/../../evil\""));
     EXPECT_EQ(game->transform()->childCount(), 0);
 }
 

@@ -62,11 +62,12 @@ TEST_F(InitialDownloadTest, StoresEveryFileRecordsItAndWritesTheManifestOnce) {
     Publish({"luabytes/main.bytes", std::string("new\0main", 8)});
     Publish({"ui/loading", std::string(70000, 'x'), ""});  // empty version: the latest folder
     Publish({"game_fruit/symbols", "sub-game content, not fetched here"});
+    Publish({"my dir/a #1?x=%.txt", "odd name"});  // characters an address must encode
 
     driver->SetContext(Context());
     std::uint64_t total = 0;
     VersionFileQueue queue = GloablVersionTool::GetNeedDownLoad(total).value();
-    ASSERT_EQ(queue.size(), 2u);
+    ASSERT_EQ(queue.size(), 3u);
     driver->StartDownLoad(queue, total);
     EXPECT_EQ(driver->downLoadList.size(), 1u);  // one file started per frame
     runtime.Step(0.02f);
@@ -80,17 +81,20 @@ TEST_F(InitialDownloadTest, StoresEveryFileRecordsItAndWritesTheManifestOnce) {
     EXPECT_THAT(totals, ::testing::Each(total));
     EXPECT_EQ(Slurp(data / "luabytes/main.bytes"), std::string("new\0main", 8));
     EXPECT_EQ(Slurp(data / "ui/loading"), std::string(70000, 'x'));
+    EXPECT_EQ(Slurp(data / "my dir/a #1?x=%.txt"), "odd name");
     EXPECT_FALSE(fs::exists(data / "game_fruit"));
-    EXPECT_EQ(server.TotalHits(), 2);
+    EXPECT_EQ(server.TotalHits(), 3);
 
     const auto written = WrittenManifest();
     ASSERT_TRUE(written);
     EXPECT_EQ(written->version, kLatest);
-    ASSERT_EQ(written->infoList.size(), 3u);
+    ASSERT_EQ(written->infoList.size(), 4u);
     EXPECT_EQ(written->infoList[1]->path, "luabytes/main.bytes");
     EXPECT_EQ(written->infoList[1]->version, "1.0.0");
     EXPECT_EQ(written->infoList[1]->md5, Md5(std::string("new\0main", 8)));
-    EXPECT_EQ(written->infoList[2]->path, "ui/loading");
+    // New files follow in the order they arrived.
+    EXPECT_THAT((std::vector<std::string>{written->infoList[2]->path, written->infoList[3]->path}),
+                ::testing::UnorderedElementsAre("ui/loading", "my dir/a #1?x=%.txt"));
     EXPECT_TRUE(ManifestMatchesFiles());
     EXPECT_THAT(driver->downLoadList, ::testing::IsEmpty());
     EXPECT_EQ(driver->transform()->childCount(), 0);
@@ -222,17 +226,20 @@ TEST_F(InitialDownloadTest, RefusesPathsThatLeaveTheDataFolder) {
         SCOPED_TRACE(path);
         remote()->AddFileInfo(std::make_shared<VersionFileInfo>(path, Md5("evil"), 4, kLatest));
     }
+    remote()->AddFileInfo(std::make_shared<VersionFileInfo>("v.bytes", Md5("v"), 1, "../../elsewhere"));
     Publish({"fine.bytes", "fine"});
     Pass();
 
     ASSERT_EQ(errors, std::vector<EUpdateError>{EUpdateError::NetError});
     EXPECT_EQ(server.TotalHits(), 1);  // only the good file was requested
+    EXPECT_TRUE(log.Contains("download refused: \"v.bytes\" (version \"../../elsewhere\")"));
     EXPECT_EQ(Slurp(data / "fine.bytes"), "fine");
     EXPECT_FALSE(fs::exists(tmp.path() / "outside.bytes"));
     EXPECT_FALSE(fs::exists("/tmp/orvane-absolute.bytes"));
     for (const char* path : {"../outside.bytes", "a/../../outside.bytes", "/tmp/orvane-absolute.bytes"})
-        EXPECT_TRUE(log.Contains(std::string("\"") + path + "\" is not inside the data folder")) << path;
+        EXPECT_TRUE(log.Contains(std::string("download refused: \"") + path + "\"")) << path;
     EXPECT_EQ(WrittenManifest()->infoList.size(), 1u);
+    EXPECT_FALSE(fs::exists(data / "v.bytes"));
 }
 
 TEST_F(InitialDownloadTest, TheManifestOnDiskNeverListsBytesThatAreNotThere) {
@@ -268,11 +275,35 @@ TEST_F(InitialDownloadTest, PackageModeReadsThePackageFolder) {
     EXPECT_EQ(server.TotalHits(), 0);
 }
 
+TEST_F(InitialDownloadTest, AFileQueuedTwiceIsFetchedOnce) {
+    const VersionFileInfoPtr entry = Publish({"twice.bytes", "twice"});
+    driver->SetContext(Context());
+    driver->StartDownLoad({entry, entry}, 10);
+    ASSERT_TRUE(Run([&] { return successes > 0 || !errors.empty(); }));
+    for (int i = 0; i < 5; ++i) runtime.Step(0.5f);
+    EXPECT_EQ(successes, 1);
+    EXPECT_THAT(errors, ::testing::IsEmpty());
+    EXPECT_EQ(server.Hits(ServerPath(kLatest, "twice.bytes")), 1);
+}
+
 TEST_F(InitialDownloadTest, AnEmptyQueueEndsThePassAtOnce) {
     driver->SetContext(Context());
     driver->StartDownLoad({}, 0);
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(WrittenManifest()->version, kLatest);
+}
+
+TEST_F(InitialDownloadTest, WithoutAManifestInTheContextItKeepsTheVersionToolsOne) {
+    Publish({"a.bytes", "a"});
+    Orvane::DownloadContext context = Context();
+    context.localVersionInfo.reset();
+    driver->SetContext(context);
+    std::uint64_t total = 0;
+    driver->StartDownLoad(GloablVersionTool::GetNeedDownLoad(total).value(), total);
+    ASSERT_TRUE(Run([&] { return successes > 0 || !errors.empty(); }));
+    EXPECT_EQ(successes, 1);
+    std::uint64_t again = 0;
+    EXPECT_FALSE(GloablVersionTool::GetNeedDownLoad(again));  // the next check sees the file
 }
 
 TEST_F(InitialDownloadTest, ANewPassReplacesTheRunningOne) {

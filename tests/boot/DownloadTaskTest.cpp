@@ -101,7 +101,7 @@ TEST_F(SingleDownloadTest, FailuresReportOneCodeAndEndTheRoutine) {
         {"a path the manifest does not list", [] { return std::string("unlisted.bytes"); }, kNetError,
          "\"unlisted.bytes\" is not in the latest manifest", 0},
         {"a path outside the data folder",
-         [this] {
+         [] {
              remote()->AddFileInfo(std::make_shared<VersionFileInfo>("../evil.bytes", Md5("e"), 1, kLatest));
              return std::string("../evil.bytes");
          },

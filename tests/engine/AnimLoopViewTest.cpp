@@ -203,6 +203,7 @@ TEST_F(AnimLoopListTest, ViewsAndTheirPrefabsComeFromTemplates) {
     auto* view = root->GetComponent<LoopListView2>();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->ItemPrefabDataList.size(), 1u);
+    EXPECT_EQ(view->arrangeType, Engine::ListItemArrangeType::LeftToRight);
     view->InitListView(10, [this](LoopListView2* v, int index) {
         asked.push_back(index);
         return v->NewListViewItem("Row");
@@ -212,6 +213,7 @@ TEST_F(AnimLoopListTest, ViewsAndTheirPrefabsComeFromTemplates) {
     RectTransform* content = view->content.Get();
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->childCount(), 1 + 4);  // the prefab, two pooled at init and reused, two more
+    ASSERT_NE(view->GetShownItemByItemIndex(3), nullptr);
     EXPECT_FLOAT_EQ(view->GetShownItemByItemIndex(3)->CachedRectTransform()->anchoredPosition().x, 150.0f);
     EXPECT_FLOAT_EQ(content->sizeDelta().x, 500.0f);
 }

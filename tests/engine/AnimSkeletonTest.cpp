@@ -20,7 +20,7 @@ using Engine::SkeletonData;
 using Engine::SkeletonGraphic;
 using Engine::TrackEntry;
 
-constexpr const char* kHero = R"({"skeleton": {"spine": "3.8"},
+constexpr const char* kHero = R"({"skeleton": {"version": "1"},
     "animations": {"idle": {"duration": 1.0}, "win": {"duration": 0.5}, "big_win": {"duration": 2}}})";
 
 struct AnimSkeletonTest : RuntimeTest {
@@ -30,7 +30,7 @@ struct AnimSkeletonTest : RuntimeTest {
     }
     Engine::AnimationState& state() { return *graphic->animationState(); }
 
-    std::unique_ptr<SkeletonData> hero = std::make_unique<SkeletonData>("assets/spine/hero.json", kHero);
+    std::unique_ptr<SkeletonData> hero = std::make_unique<SkeletonData>("assets/skeletons/hero.json", kHero);
     SkeletonGraphic* graphic = nullptr;
 };
 
@@ -150,10 +150,10 @@ TEST_F(AnimSkeletonTest, MalformedDataLogsAndHasNoAnimations) {
         {"{\"animations\": {\"a\": {\"duration\": -1}}}", "animation 'a' has no valid duration"},
         {"{\"animations\": {\"a\": 3}}", "animation 'a' is not an object"},
         {"[]", "a skeleton is a JSON object"},
-        {"{\"animations\": ", "skeleton 'assets/spine/bad.json'"},
+        {"{\"animations\": ", "skeleton 'assets/skeletons/bad.json'"},
     };
     for (const auto& c : cases) {
-        SkeletonData bad("assets/spine/bad.json", c.json);
+        SkeletonData bad("assets/skeletons/bad.json", c.json);
         Engine::ScopedLogCapture cap;
         graphic->SetSkeletonDataAsset(&bad);
         EXPECT_EQ(cap.Count(Engine::LogLevel::Error, c.message), 1u) << c.json;

@@ -6,6 +6,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransformUtility.h"
 
 using namespace Engine;
 using UiTest::UiFixture;
@@ -139,6 +140,37 @@ TEST_F(UiRaycastTest, RaycastAllListsTopmostFirst) {
     std::vector<std::string> names;
     for (const RaycastResult& r : RaycastAll(Vector2(10, 10))) names.push_back(r.sceneObject->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Three", "Two", "One"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiRaycastTest, ScreenPointsConvertToRotatedRectLocalPoints) {
+    SceneObject* c = UiTest::MakeCanvas("C");
+    RectTransform* rt = UiTest::MakeRect("R", c, 0, 0, 100, 50)->rectTransform();
+    rt->SetPivot(Vector2(0.5f, 0.5f));
+    rt->SetAnchoredPosition(Vector2(200, 200));
+    rt->SetLocalEulerAngles(Vector3(0, 0, 90));
+    rt->SetLocalScale(Vector3(2, 2, 1));
+    struct Case {
+        Vector2 screen;
+        Vector2 local;
+        bool inside;
+    };
+    // Local x runs up the screen, local y to the left, two pixels per unit.
+    for (const Case k : {Case{{200, 200}, {0, 0}, true}, Case{{200, 280}, {40, 0}, true},
+                         Case{{160, 200}, {0, 20}, true}, Case{{200, 310}, {55, 0}, false}}) {
+        Vector2 local;
+        ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, k.screen, local));
+        EXPECT_NEAR(local.x, k.local.x, 1e-3f);
+        EXPECT_NEAR(local.y, k.local.y, 1e-3f);
+        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(*rt, k.screen), k.inside);
+    }
+    rt->SetLocalScale(Vector3(0, 1, 1));
+    Vector2 untouched(7, 7);
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, Vector2(200, 200), untouched));
+    EXPECT_EQ(untouched, Vector2(7, 7));
 }
 
 }  // namespace

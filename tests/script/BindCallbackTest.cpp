@@ -60,7 +60,13 @@ TEST_F(BindCallbackTest, EverySignatureReceivesItsArguments) {
         {"actionObject", "function(o) got = o.name end",
          [](Sink& s) { s.actionObject(Engine::SceneObject::Create("texture-ish")); }, "texture-ish"},
         {"actionPointer", "function(e) got = e.pointerId .. ':' .. e.position.x end",
-         [](Sink& s) { s.actionPointer(TestPointer{Engine::Vector2(12, 3), 2}); }, "2:12.0"},
+         [](Sink& s) {
+             Engine::PointerEventData e;
+             e.position = Engine::Vector2(12, 3);
+             e.pointerId = 2;
+             s.actionPointer(e);
+         },
+         "2:12.0"},
         {"actionVector2", "function(v) got = v.x + v.y end",
          [](Sink& s) { s.actionVector2(Engine::Vector2(1, 2)); }, "3.0"},
         {"actionVector3", "function(v) got = v.z end",

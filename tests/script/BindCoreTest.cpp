@@ -74,6 +74,11 @@ TEST_F(BindCoreTest, OverloadsResolveByCountAndLuaType) {
     const std::string error = Run("s:Describe(true)");
     EXPECT_NE(error.find("no overload of Host.BindTest.Shape.Describe takes (bool)"), std::string::npos) << error;
     EXPECT_NE(error.find("Describe(int v) -> string"), std::string::npos) << error;
+    // A single signature names the argument that did not convert, and extra arguments.
+    const std::string single = Run("Host.ByteBuffer():WriteInt('x')");
+    EXPECT_NE(single.find("WriteInt(int v) -> void: argument 1 (v): "), std::string::npos) << single;
+    const std::string extra = Run("Host.ByteBuffer():WriteInt(1, 2)");
+    EXPECT_NE(extra.find("2 arguments given, at most 1 taken"), std::string::npos) << extra;
 }
 
 TEST_F(BindCoreTest, FieldsAndPropertiesReadAndWrite) {
@@ -176,6 +181,10 @@ TEST_F(BindCoreTest, HostObjectsAreOwnedByTheirUserdataAndClose) {
     const std::string error = Run("keep:WriteInt(2)");
     EXPECT_NE(error.find("the host object has been closed"), std::string::npos) << error;
     EXPECT_EQ(Eval("IsNull(Host.ByteBuffer())"), "false");
+    // Closed from inside a call on it: the call finishes on the live object.
+    Ok("s = Host.BindTest.Shape('kept') got = s:Visit(function() getmetatable(s).__close(s) end)");
+    EXPECT_EQ(Global("got"), "kept");
+    EXPECT_EQ(Eval("IsNull(s)"), "true");
     EXPECT_EQ(Eval("Host.ByteBuffer():IsNull()"), "false");
 }
 

@@ -52,6 +52,7 @@ void RegisterTypes() {
         .Method("Describe", static_cast<std::string (Shape::*)(int, int) const>(&Shape::Describe), {"a", "b"})
         .Method("Kind", &Shape::Kind)
         .Method("Fail", &Shape::Fail)
+        .Method("Visit", &Shape::Visit, {"fn"})
         .Method("Replaced", [](const Shape&) { return std::string("registered"); })
         .StaticField("counter", &counter)
         .StaticProperty("created", [] { return Shape::created; })
@@ -62,11 +63,6 @@ void RegisterTypes() {
         .Constructor<>()
         .Field("side", &Square::side)
         .Method("Kind", &Square::Kind);
-    if (!r.Find<TestPointer>())
-        r.Add<TestPointer>("BindTest::TestPointer", TypeKind::Struct)
-            .ScriptPath("Host.BindTest.TestPointer")
-            .Field("position", &TestPointer::position)
-            .Field("pointerId", &TestPointer::pointerId);
     r.Add<Pending>("BindTest::Pending", TypeKind::HostClass)
         .ScriptPath("Host.BindTest.Pending")
         .StaticProperty("Current", [] { return Pending::Current(); })

@@ -13,6 +13,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/EventData.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace BindFixture {
@@ -39,6 +40,11 @@ public:
     std::string Describe(int a, int b) const { return "pair " + std::to_string(a + b); }
     std::string Kind() const { return "shape"; }
     void Fail() const;
+    /// Calls `fn`, then reads this shape's name.
+    std::string Visit(const std::function<void()>& fn) const {
+        fn();
+        return name;
+    }
 
     static int created;
 };
@@ -49,12 +55,6 @@ public:
     double side = 2.0;
     double Area() const override { return side * side; }
     std::string Kind() const { return "square"; }
-};
-
-/// Stand-in for the pointer event the UI passes to script callbacks.
-struct TestPointer {
-    Engine::Vector2 position;
-    int pointerId = 0;
 };
 
 /// Holds one callback of every signature scripts hand to the host.
@@ -78,7 +78,7 @@ struct Sink {
     std::function<double(double, double)> funcDoubleDoubleDouble;
     std::function<void(Engine::Object*)> actionObject;
     std::function<std::string(std::string)> funcStringString;
-    std::function<void(const TestPointer&)> actionPointer;
+    std::function<void(const Engine::PointerEventData&)> actionPointer;
     std::function<void(Engine::Vector2)> actionVector2;
     std::function<void(Engine::Vector3)> actionVector3;
     std::function<void(std::string, std::string)> actionStringString;

@@ -65,6 +65,10 @@ const std::vector<SurfaceRow>& HostTypes() {
          {}, false},
         {"LuaAsset", "Host.LuaAsset()", {"encode", "data", "GetDecodeBytes"}, {"Require", "LuaSearchingPaths"}, {}, true},
         {"LuaTimer", "", {}, {"init", "tick", "Add", "AddDelay", "Delete"}, {}, false},
+        {"Engine.WebRequest", "Host.Engine.WebRequest.Get('https://example.invalid/')",
+         {"SendWebRequest", "isDone", "error", "downloadHandler", "text", "data", "responseCode", "progress",
+          "SetRequestHeader", "timeout", "result", "Abort", "GetResponseHeader"},
+         {"Get", "Post"}, {}, false},
     };
     return rows;
 }
@@ -76,8 +80,8 @@ const std::vector<std::string>& EngineTypes() {
         "Engine.RectTransform", "Engine.Sprite", "Engine.TextAsset", "Engine.Vector2", "Engine.Vector3",
         "Engine.Vector4", "Engine.Quaternion", "Engine.Color", "Engine.Rect", "Engine.Keyframe",
         "Engine.AnimationCurve", "Engine.Time", "Engine.Application", "Engine.Debug", "Engine.Mathf",
-        "Engine.PlayerPrefs", "Engine.WaitForSeconds", "Orvane.IO.BinaryReader", "Orvane.IO.BinaryWriter",
-        "Orvane.IO.MemoryStream",
+        "Engine.PlayerPrefs", "Engine.WaitForSeconds", "Engine.UI.PointerEventData",
+        "Orvane.IO.BinaryReader", "Orvane.IO.BinaryWriter", "Orvane.IO.MemoryStream",
     };
     return paths;
 }

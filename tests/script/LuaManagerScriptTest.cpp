@@ -37,6 +37,8 @@ TEST_F(LuaManagerScriptTest, DoFileRequireAndGetGlobalFunctionAnswerScriptValues
     EXPECT_EQ(Eval("M:GetGlobalFunction('GameMain', 'Start') == GameMain.Start"), "true");
     EXPECT_EQ(Eval("M:GetGlobalFunction('GameMain', 'Nope')"), "nil");
     EXPECT_EQ(Eval("M:GetGlobalFunction('M')"), "nil") << "not a function";
+    Manager().SafeDoString("Meta = setmetatable({}, {__index = GameMain})");
+    EXPECT_EQ(Eval("M:GetGlobalFunction('Meta', 'Start') == GameMain.Start"), "true");
 }
 
 TEST_F(LuaManagerScriptTest, GetLuaEnvOffersCollectionAndChunks) {

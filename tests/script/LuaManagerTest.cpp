@@ -265,8 +265,12 @@ TEST_F(LuaManagerTest, RequireAnswersNone) {
 }
 
 TEST_F(LuaManagerTest, GetGlobalFunctionFindsFunctionsAtDottedPaths) {
-    WriteRecordingStart("\nA = {B = {C = function() end, D = 5}}");
+    WriteRecordingStart("\nA = {B = {C = function() end, D = 5}}\nMeta = setmetatable({}, {__index = A})"
+                        "\nBad = setmetatable({}, {__index = function() error('no lookups here') end})");
     Manager().StartGame();
+    EXPECT_TRUE(Manager().GetGlobalFunction("Meta.B.C")) << "lookups go through __index";
+    EXPECT_TRUE(Manager().GetGlobalFunction("Meta", "B.C"));
+    EXPECT_THROW(Manager().GetGlobalFunction("Bad.x"), Engine::ScriptError);
     EXPECT_TRUE(Manager().GetGlobalFunction("A.B.C"));
     EXPECT_TRUE(Manager().GetGlobalFunction("A", "B.C"));
     EXPECT_TRUE(Manager().GetGlobalFunction("GameMain", "Start"));
@@ -277,6 +281,19 @@ TEST_F(LuaManagerTest, GetGlobalFunctionFindsFunctionsAtDottedPaths) {
 }
 
 // ---- app events and the GameMain contract ----------------------------------------------------
+
+TEST_F(LuaManagerTest, AClassLikeGameMainIsStartedThroughItsMetatable) {
+    WriteModule("start", {{"Start/Lua/GameMain.lua", R"lua(
+local Base = {}
+function Base.Start(p) started = p end
+function Base.OnApplicationFocus(f) focused = f end
+GameMain = setmetatable({}, {__index = Base}))lua"}});
+    LuaManager::gameParamProvider = [] { return std::string("slots"); };
+    Manager().StartGame();
+    runtime.SendApplicationFocus(true);
+    EXPECT_EQ(Eval("started"), "slots");
+    EXPECT_EQ(Eval("focused"), "true");
+}
 
 TEST_F(LuaManagerTest, NoScriptCallsBeforeStartGame) {
     WriteRecordingStart();

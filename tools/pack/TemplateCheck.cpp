@@ -2,12 +2,15 @@
 
 #include <string_view>
 
+#include "boot/BootTypes.h"
+#include "boot/LoadingTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/templates/Template.h"
 #include "engine/templates/TemplateTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "net/NetTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "script/ScriptTypes.h"
 #include "tools/pack/JsonFile.h"
 #include "tools/pack/PackError.h"
 
@@ -41,6 +44,9 @@ void RegisterHostTypes() {
     RegisterFoundationTypes();
     RegisterNetTypes();
     RegisterResourcesTypes();
+    RegisterScriptTypes();
+    RegisterLoadingTypes();
+    RegisterBootTypes();
 }
 
 std::vector<AssetReference> CheckTemplate(const std::vector<std::uint8_t>& bytes, const std::string& sourceFile,

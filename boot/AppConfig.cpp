@@ -1,0 +1,88 @@
+#include "boot/AppConfig.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace Orvane {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+using Member = rapidjson::Value::ConstMemberIterator;
+
+/// The member `name`, or none when it is missing or null.
+const rapidjson::Value* Find(const rapidjson::Value& object, const char* name) {
+    const Member it = object.FindMember(name);
+    if (it == object.MemberEnd() || it->value.IsNull()) return nullptr;
+    return &it->value;
+}
+
+bool ReadString(const rapidjson::Value& object, const char* name, std::optional<std::string>& out, std::string& error) {
+    const rapidjson::Value* v = Find(object, name);
+    if (!v) return true;
+    if (!v->IsString()) {
+        error = std::string("member \"") + name + "\" is not a string";
+        return false;
+    }
+    out.emplace(v->GetString(), v->GetStringLength());
+    return true;
+}
+
+bool ReadString(const rapidjson::Value& object, const char* name, std::string& out, std::string& error) {
+    std::optional<std::string> value;
+    if (!ReadString(object, name, value, error)) return false;
+    if (value) out = std::move(*value);
+    return true;
+}
+
+bool ReadBool(const rapidjson::Value& object, const char* name, bool& out, std::string& error) {
+    const rapidjson::Value* v = Find(object, name);
+    if (!v) return true;
+    if (!v->IsBool()) {
+        error = std::string("member \"") + name + "\" is not a boolean";
+        return false;
+    }
+    out = v->GetBool();
+    return true;
+}
+
+bool ReadInt(const rapidjson::Value& object, const char* name, std::int32_t& out, std::string& error) {
+    const rapidjson::Value* v = Find(object, name);
+    if (!v) return true;
+    if (!v->IsInt()) {
+        error = std::string("member \"") + name + "\" is not a 32-bit whole number";
+        return false;
+    }
+    out = v->GetInt();
+    return true;
+}
+
+}  // namespace
+
+std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& error) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        error = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+                std::to_string(doc.GetErrorOffset()) + ")";
+        return std::nullopt;
+    }
+    if (!doc.IsObject()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    AppConfig c;
+    const bool ok = ReadInt(doc, "channel", c.channel, error) && ReadString(doc, "version", c.version, error) &&
+                    ReadString(doc, "gameParam", c.gameParam, error) &&
+                    ReadString(doc, "connectServer", c.connectServer, error) &&
+                    ReadString(doc, "updateUrl", c.updateUrl, error) && ReadBool(doc, "openLog", c.openLog, error) &&
+                    ReadString(doc, "adJustToken", c.adJustToken, error) &&
+                    ReadBool(doc, "isAdJustSandBox", c.isAdJustSandBox, error) &&
+                    ReadString(doc, "appsFlyerKey", c.appsFlyerKey, error) &&
+                    ReadString(doc, "appVersionUrl", c.appVersionUrl, error);
+    if (!ok) return std::nullopt;
+    return c;
+}
+
+}  // namespace Orvane
