@@ -1,12 +1,22 @@
 #include "boot/BootTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "boot/AppVersionConfig.h"
 #include "boot/ChannelVersion.h"
+#include "boot/DownLoadGame.h"
+#include "boot/DownLoadTaskManager.h"
 #include "boot/EUpdateError.h"
+#include "boot/GameLaunch.h"
+#include "boot/GloablVersionTool.h"
+#include "boot/InitDownLoadGame.h"
+#include "boot/LoadingTypes.h"
+#include "boot/UIInitLoading.h"
 #include "boot/UpdateManager.h"
 #include "boot/VersionFileInfo.h"
 #include "boot/VersionInfo.h"
@@ -14,6 +24,7 @@
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/CanvasScaler.h"
 #include "script/ScriptTypes.h"
 
 namespace {
@@ -130,13 +141,80 @@ void RegisterUpdateManager(Registry& r) {
         .Method("Dispose", &UpdateManager::Dispose);
 }
 
+// Scripts restart the boot and show the app-version dialog; the sequence's own steps stay
+// C++ only. A script's Restar runs the restart as a task on the boot component.
+void RegisterGameLaunch(Registry& r) {
+    using Orvane::GameLaunch;
+    using CallBack = GameLaunch::CallBack;
+    r.Add<GameLaunch>("Orvane::GameLaunch", TypeKind::Class)
+        .ScriptPath("Host.Orvane.GameLaunch")
+        .Base<Engine::Behaviour>()
+        .Factory(Engine::ComponentFactoryFor<GameLaunch>())
+        .Field("uiLoading", &GameLaunch::uiLoading)
+        .Field("scaler", &GameLaunch::scaler)
+        .Field("uiloadingPath", &GameLaunch::uiloadingPath)
+        .Method("Restar", [](GameLaunch& launch) { launch.StartTask(launch.Restar()); })
+        .Method("UpdateAppVersion",
+                [](GameLaunch& launch, const Orvane::AppVersionConfig& config, CallBack confirm, CallBack cancel) {
+                    launch.UpdateAppVersion(config, std::move(confirm), std::move(cancel));
+                },
+                {"config", "confirm", "cancel"});
+}
+
+void RegisterDownloads(Registry& r) {
+    using Orvane::DownLoadTaskManager;
+    using Progress = std::function<void(std::uint64_t, std::uint64_t)>;
+    using Error = std::function<void(std::int32_t)>;
+    using Success = std::function<void(std::string)>;
+    r.Add<DownLoadTaskManager>("Orvane::DownLoadTaskManager", TypeKind::Class)
+        .ScriptPath("Host.Orvane.DownLoadTaskManager")
+        .Base<Engine::Behaviour>()
+        .Factory(Engine::ComponentFactoryFor<DownLoadTaskManager>())
+        .StaticProperty("Instance", [] { return DownLoadTaskManager::Instance(); })
+        .Method("AddTask",
+                [](DownLoadTaskManager& m, std::string remoteUrl, std::string filePath, Progress progress, Error error,
+                   Success success) {
+                    m.AddTask(std::move(remoteUrl), std::move(filePath), std::move(progress), std::move(error),
+                              [success](const std::string& path) {
+                                  if (success) success(path);
+                              });
+                },
+                {"remoteUrl", "filePath", "progress", "error", "success"});
+    r.Add<Orvane::InitDownLoadGame>("Orvane::InitDownLoadGame", TypeKind::Class)
+        .ScriptPath("Host.Orvane.InitDownLoadGame")
+        .Base<Engine::Behaviour>()
+        .Factory(Engine::ComponentFactoryFor<Orvane::InitDownLoadGame>());
+    r.Add<Orvane::DownLoadGame>("Orvane::DownLoadGame", TypeKind::Class)
+        .ScriptPath("Host.Orvane.DownLoadGame")
+        .Base<Engine::Behaviour>()
+        .Factory(Engine::ComponentFactoryFor<Orvane::DownLoadGame>())
+        .Field("gameName", &Orvane::DownLoadGame::gameName);
+}
+
+// The manifest state and the first-start decision, for scripts that inspect content.
+void RegisterVersionTool(Registry& r) {
+    using Orvane::GloablVersionTool;
+    r.Add<GloablVersionTool>("Orvane::GloablVersionTool", TypeKind::Static)
+        .ScriptPath("Host.Orvane.GloablVersionTool")
+        .StaticProperty("localVersionInfo", [] { return GloablVersionTool::localVersionInfo; })
+        .StaticProperty("remoteVersionInfo", [] { return GloablVersionTool::remoteVersionInfo; })
+        .StaticMethod("NeedCopy", [] { return GloablVersionTool::NeedCopy(); })
+        .StaticMethod("GetRemoreVersionFileInfo",
+                      [](const std::string& path) { return GloablVersionTool::GetRemoreVersionFileInfo(path); },
+                      {"path"});
+}
+
 }  // namespace
 
 void RegisterBootTypes() {
     RegisterScriptTypes();
+    RegisterLoadingTypes();
     Registry& r = Registry::Instance();
     if (!r.BeginModule("boot")) return;
     RegisterUpdateError(r);
     RegisterManifest(r);
     RegisterUpdateManager(r);
+    RegisterGameLaunch(r);
+    RegisterDownloads(r);
+    RegisterVersionTool(r);
 }

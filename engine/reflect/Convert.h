@@ -637,6 +637,45 @@ public:
     Value Get(std::size_t) override { return Value(); }
 };
 
+/// Whether a callback argument of declared type P crosses as a DirectArgument.
+template <class P>
+constexpr bool IsPrimitiveArgument() {
+    using D = std::remove_cvref_t<P>;
+    return std::is_same_v<D, bool> || (std::is_integral_v<D> && (std::is_signed_v<D> || sizeof(D) < sizeof(std::int64_t))) ||
+           std::is_floating_point_v<D> || std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+           std::is_same_v<D, std::vector<std::uint8_t>> || std::is_same_v<D, std::span<const std::uint8_t>>;
+}
+
+/// The DirectArgument of a callback argument (IsPrimitiveArgument<P>), referring to x.
+template <class P, class X>
+DirectArgument MakeDirectArgument(X& x) {
+    using D = std::remove_cvref_t<P>;
+    DirectArgument a;
+    if constexpr (std::is_same_v<D, bool>) {
+        a.kind = DirectArgument::Kind::Bool;
+        a.b = x;
+    } else if constexpr (std::is_integral_v<D>) {
+        a.kind = DirectArgument::Kind::Int;
+        a.i = static_cast<std::int64_t>(x);
+    } else if constexpr (std::is_floating_point_v<D>) {
+        a.kind = DirectArgument::Kind::Float;
+        a.f = static_cast<double>(x);
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        a.kind = DirectArgument::Kind::CString;
+        a.data = x.c_str();
+        a.size = x.size();
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+        a.kind = DirectArgument::Kind::String;
+        a.data = x.data();
+        a.size = x.size();
+    } else {
+        a.kind = DirectArgument::Kind::String;
+        a.data = reinterpret_cast<const char*>(x.data());
+        a.size = x.size();
+    }
+    return a;
+}
+
 /// Converts a callback result to R.
 template <class R>
 R ResultFromValue(const Value& v) {
@@ -668,12 +707,17 @@ struct ValueTraits<std::function<R(A...)>> {
         if (const auto* direct = v.AsFunction()->template target<DirectCallable>()) {
             return [target = direct->target](A&&... args) -> R {
                 std::tuple<A&...> refs{args...};
-                const DirectFunction::PushArguments push = [](ArgumentSink& sink, void* context) {
+                [[maybe_unused]] const DirectFunction::PushArguments push = [](ArgumentSink& sink, void* context) {
                     (void)sink;
                     std::apply([&](auto&... a) { (detail::AddArgument<A>(sink, a), ...); },
                                *static_cast<std::tuple<A&...>*>(context));
                 };
-                if constexpr (std::is_void_v<R>) {
+                if constexpr (std::is_void_v<R> && sizeof...(A) > 0 && (detail::IsPrimitiveArgument<A>() && ...)) {
+                    const std::array<DirectArgument, sizeof...(A)> direct = std::apply(
+                        [](auto&... a) { return std::array<DirectArgument, sizeof...(A)>{detail::MakeDirectArgument<A>(a)...}; },
+                        refs);
+                    target->CallDirectPrimitives(std::span<const DirectArgument>(direct));
+                } else if constexpr (std::is_void_v<R>) {
                     target->CallDirectVoid(sizeof...(A), push, &refs);
                 } else {
                     return detail::ResultFromValue<R>(target->CallDirect(sizeof...(A), push, &refs));

@@ -121,6 +121,25 @@ void DirectFunction::CallDirectVoid(std::size_t count, PushArguments push, void*
     (void)CallDirect(count, push, context);
 }
 
+void DirectArgument::AddTo(ArgumentSink& sink) const {
+    switch (kind) {
+        case Kind::Bool: sink.AddBool(b); break;
+        case Kind::Int: sink.AddInt(i); break;
+        case Kind::Float: sink.AddFloat(f); break;
+        case Kind::String: sink.AddString(std::string_view(data, size)); break;
+        case Kind::CString: sink.AddCString(data, size); break;
+    }
+}
+
+void DirectFunction::CallDirectPrimitives(std::span<const DirectArgument> args) const {
+    CallDirectVoid(
+        args.size(),
+        [](ArgumentSink& sink, void* context) {
+            for (const DirectArgument& a : *static_cast<std::span<const DirectArgument>*>(context)) a.AddTo(sink);
+        },
+        &args);
+}
+
 Value DirectCallable::operator()(std::span<const Value> args) const {
     return target->CallDirect(
         args.size(),

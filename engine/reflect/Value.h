@@ -82,6 +82,20 @@ protected:
     ~ArgumentSource() = default;
 };
 
+/// One primitive argument of a direct call, held by the caller for the length of the call.
+struct DirectArgument {
+    enum class Kind : std::uint8_t { Bool, Int, Float, String, CString };
+    Kind kind = Kind::Int;
+    bool b = false;
+    std::int64_t i = 0;
+    double f = 0;
+    const char* data = nullptr;  // String: size bytes; CString: also a NUL after them
+    std::size_t size = 0;
+
+    /// Hands the argument to `sink` (the matching Add* call).
+    void AddTo(ArgumentSink& sink) const;
+};
+
 /// A function that takes its arguments from a sink instead of as built Values (the script
 /// binder's functions). A Function value wrapping one (DirectCallable) converts to a
 /// std::function<R(A...)> that hands primitive arguments over without building Values.
@@ -93,6 +107,8 @@ public:
     virtual Value CallDirect(std::size_t count, PushArguments push, void* context) const = 0;
     /// As CallDirect, for callers that discard the result (void callbacks).
     virtual void CallDirectVoid(std::size_t count, PushArguments push, void* context) const;
+    /// As CallDirectVoid, for calls whose arguments are all primitives (no push callback).
+    virtual void CallDirectPrimitives(std::span<const DirectArgument> args) const;
 };
 
 /// The Callable held by a Function value made from a DirectFunction.

@@ -137,6 +137,24 @@ Handle* NewHandle(State& state, lua_State* L, const Engine::TypeInfo& type, Engi
 /// "Host.Engine.Vector3" or the registered name.
 std::string LuaTypeName(lua_State* L, int index);
 
+/// Pushes `size` bytes at `data`, followed by a NUL. lua_pushstring looks the pointer up in
+/// Lua's string cache first: a string passed again from the same buffer (a callback fed from
+/// one std::string) skips hashing and interning.
+inline void PushCString(lua_State* L, const char* data, std::size_t size) {
+    if (size <= 32) {  // short: look for a NUL here rather than ask Lua for the length
+        bool nul = false;
+        for (std::size_t i = 0; i < size; ++i) nul |= data[i] == '\0';
+        if (nul) lua_pushlstring(L, data, size);
+        else lua_pushstring(L, data);
+        return;
+    }
+    lua_pushstring(L, data);
+    if (lua_rawlen(L, -1) != size) [[unlikely]] {  // an embedded NUL cut it short
+        lua_pop(L, 1);
+        lua_pushlstring(L, data, size);
+    }
+}
+
 /// Pushes what it is given onto L's stack (results of direct member calls, arguments of calls
 /// into Lua).
 class LuaPushSink final : public Engine::ArgumentSink {
@@ -147,15 +165,7 @@ public:
     void AddInt(std::int64_t value) override { lua_pushinteger(L_, static_cast<lua_Integer>(value)); }
     void AddFloat(double value) override { lua_pushnumber(L_, static_cast<lua_Number>(value)); }
     void AddString(std::string_view value) override { lua_pushlstring(L_, value.data(), value.size()); }
-    /// lua_pushstring looks the pointer up in Lua's string cache first: a string passed again
-    /// from the same buffer (a callback fed from one std::string) skips hashing and interning.
-    void AddCString(const char* data, std::size_t size) override {
-        lua_pushstring(L_, data);
-        if (lua_rawlen(L_, -1) != size) [[unlikely]] {  // an embedded NUL cut it short
-            lua_pop(L_, 1);
-            lua_pushlstring(L_, data, size);
-        }
-    }
+    void AddCString(const char* data, std::size_t size) override { PushCString(L_, data, size); }
 
 private:
     State& state_;

@@ -3,7 +3,10 @@
 //
 // Every registered type with a script path is reachable as `Host.<Namespace>.<Name>`
 // (`Host.Engine.Vector3`, `Host.Networks.VbTcpNetwork`, `Host.ByteBuffer`), built when the state
-// is opened. Each type gets one metatable built from its description: methods with overloads
+// is opened. Types, namespaces and members registered later (new types, Registry::Extend,
+// AddNativeMethod) are looked up in the registry the first time a script reads a name that is
+// missing (fields and properties added later reach only types that had some before). Each type
+// gets one metatable, built on first use from its description: methods with overloads
 // chosen by argument count and Lua types, fields and properties through __index/__newindex
 // (assigning a read-only one raises "<Type>.<member> is read-only"; unknown names read as nil and
 // raise when assigned), and the members of its base types flattened into the same per-type
@@ -27,9 +30,15 @@
 // (seconds of scaled time), a WaitForSecondsRealtime, or anything with IsDone / isDone (web
 // requests, bundle loads, task handles); it ends with the behaviour's object.
 //
+// Members with one signature whose parameters are primitives (bool, numbers, enums, strings), and
+// fields and properties, read their arguments straight off the Lua stack and push their results
+// without building Values; conversions and messages are those of the general path.
+//
 // A host exception inside a bound call becomes a Lua error with the host's message (raised only
 // after the catch block has been left). A Lua error inside a host callback becomes an
 // Engine::ScriptError carrying the message and the Lua traceback (script/bind/ScriptError.h).
+// Host callbacks run on a Lua thread of the state kept for them (so a callback's traceback
+// starts at the callback, and `coroutine.running()` inside one is not the main thread).
 //
 // Main thread only.
 #include <cstddef>
@@ -57,8 +66,9 @@ void CloseHost(lua_State* L);
 
 /// A member that needs the raw Lua state (takes or returns script tables or functions), added to a
 /// registered type's script surface under `name`. Instance methods get the receiver at index 1.
-/// typePath is the script path without "Host." (e.g. "Orvane.LuaManager"). Applies to states
-/// opened afterwards.
+/// typePath is the script path without "Host." (e.g. "Orvane.LuaManager"). States opened
+/// afterwards have it from the start; open ones find it on first use (a name they already
+/// resolved keeps its old meaning).
 void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, bool isStatic);
 
 /// Pushes a host object with its registered type (engine objects keep one userdata per object; null

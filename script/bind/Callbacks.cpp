@@ -5,6 +5,7 @@
 #include <string_view>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -71,6 +72,24 @@ public:
         if (frame.handler != 1) lua_settop(T, frame.base);  // a nested call: drop its handler
     }
 
+    // The common callback: primitives only, no result. Pushes without the sink.
+    void CallDirectPrimitives(std::span<const Engine::DirectArgument> args) const override {
+        lua_State* T = Enter(args.size());
+        const Frame frame = Begin(T);
+        lua_rawgeti(T, LUA_REGISTRYINDEX, ref_);
+        for (const Engine::DirectArgument& a : args) {
+            switch (a.kind) {
+                case Engine::DirectArgument::Kind::Bool: lua_pushboolean(T, a.b); break;
+                case Engine::DirectArgument::Kind::Int: lua_pushinteger(T, static_cast<lua_Integer>(a.i)); break;
+                case Engine::DirectArgument::Kind::Float: lua_pushnumber(T, static_cast<lua_Number>(a.f)); break;
+                case Engine::DirectArgument::Kind::String: lua_pushlstring(T, a.data, a.size); break;
+                case Engine::DirectArgument::Kind::CString: PushCString(T, a.data, a.size); break;
+            }
+        }
+        Invoke(T, static_cast<int>(args.size()), 0, frame);
+        if (frame.handler != 1) lua_settop(T, frame.base);
+    }
+
 private:
     /// The thread to call on; raises when the state is closed or this is not the main thread.
     lua_State* Enter(std::size_t count) const {
@@ -110,17 +129,22 @@ private:
             lua_settop(T, base);
             throw;
         }
+        Invoke(T, static_cast<int>(count), results, frame);
+    }
+
+    /// Calls the function below the `count` arguments on top of the stack.
+    void Invoke(lua_State* T, int count, int results, Frame frame) const {
         HostShared& host = *host_;
         ++host.callbackDepth;
         ++host.callThreadDepth;
-        const int rc = lua_pcall(T, static_cast<int>(count), results, frame.handler);
+        const int rc = lua_pcall(T, count, results, frame.handler);
         --host.callThreadDepth;
         --host.callbackDepth;
         if (rc != LUA_OK) [[unlikely]] {
             try {
                 ThrowScriptError(T, -1);
             } catch (...) {
-                lua_settop(T, base);
+                lua_settop(T, frame.base);
                 throw;
             }
         }

@@ -177,12 +177,11 @@ int InstanceIndex(lua_State* L) {
 int InstanceNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(1));
-    const int kind = lua_type(L, -1);
-    const auto* rec = kind == LUA_TLIGHTUSERDATA ? static_cast<const MemberRecord*>(lua_touserdata(L, -1)) : nullptr;
-    lua_pop(L, 1);
+    // The members table holds closures and light userdata records only (left on the stack).
+    const auto* rec = static_cast<const MemberRecord*>(lua_touserdata(L, -1));
     if (!rec) {
         const char* type = lua_tostring(L, lua_upvalueindex(2));
-        if (kind == LUA_TNIL)
+        if (lua_isnil(L, -1))
             return luaL_error(L, "%s has no member named '%s'", type, luaL_tolstring(L, 2, nullptr));
         return luaL_error(L, "%s.%s is a method and cannot be assigned", type, luaL_tolstring(L, 2, nullptr));
     }

@@ -136,6 +136,44 @@ TEST_F(BindCallbackTest, ErrorsCrossBackThroughNestedCalls) {
     EXPECT_NE(Global("msg").find("stack traceback"), std::string::npos) << Global("msg");
 }
 
+TEST_F(BindCallbackTest, CallbacksNestInsideEachOtherAndRecoverFromInnerErrors) {
+    // Host -> Lua -> host -> Lua ...: each level runs inside the previous one; an inner error
+    // caught by the script leaves the outer calls intact, and later calls still work.
+    Ok("depth = 0 trail = ''");
+    Set("actionInt",
+        "function(n) depth = depth + 1 local cb = Host.BindTest.Sink.Current.actionInt"
+        " if n == 1 then local ok = pcall(cb, 0) trail = trail .. (ok and 'ok' or 'caught') .. ';'"
+        " elseif n == 0 then error('innermost') else cb(n - 1) end trail = trail .. n end");
+    for (int round = 0; round < 3; ++round) {
+        Ok("depth = 0 trail = ''");
+        sink().actionInt(3);
+        EXPECT_EQ(Global("depth"), "4");
+        EXPECT_EQ(Global("trail"), "caught;123");
+    }
+    EXPECT_THROW(sink().actionInt(0), Engine::ScriptError);
+    Set("actionString", "function(s) got = s end");
+    sink().actionString("after");
+    EXPECT_EQ(Global("got"), "after");
+}
+
+TEST_F(BindCallbackTest, StringArgumentsKeepEveryByte) {
+    Set("actionIntString", "function(n, s) got = #s .. ':' .. s:gsub('%z', '0') end");
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("a\0b", 3), "3:a0b"},
+        {std::string("\0", 1), "1:0"},
+        {"", "0:"},
+        {std::string(40, 'x'), "40:" + std::string(40, 'x')},
+        {std::string(40, 'x') + std::string("\0y", 2), "42:" + std::string(40, 'x') + "0y"},
+    };
+    for (const auto& [text, expected] : cases) {
+        sink().actionIntString(1, text);
+        EXPECT_EQ(Global("got"), expected);
+        std::string copy = text;  // another buffer with the same bytes
+        sink().actionIntString(1, copy);
+        EXPECT_EQ(Global("got"), expected);
+    }
+}
+
 TEST_F(BindCallbackTest, HostFunctionsAreCallableFromScripts) {
     sink().actionIntString = [](int code, std::string text) { Sink::Current()->actionString(std::to_string(code) + text); };
     Set("actionString", "function(s) got = s end");

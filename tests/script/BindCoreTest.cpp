@@ -81,6 +81,40 @@ TEST_F(BindCoreTest, OverloadsResolveByCountAndLuaType) {
     EXPECT_NE(extra.find("2 arguments given, at most 1 taken"), std::string::npos) << extra;
 }
 
+TEST_F(BindCoreTest, PrimitiveArgumentsConvertAsTheGeneralPathDoes) {
+    // Single-signature members with primitive parameters read their arguments straight off the
+    // stack; what converts and what fails (and how it is worded) is the same as through Values.
+    struct Case {
+        const char* code;
+        const char* error;  // "" when the call succeeds
+    };
+    const Case cases[] = {
+        {"b:WriteInt(7)", ""},
+        {"b:WriteInt(7.0)", ""},                                    // integral float
+        {"b:WriteInt(7.5)", "not an integral value"},
+        {"b:WriteInt('7')", "argument 1 (v)"},                      // strings are not numbers
+        {"b:WriteInt(1 << 40)", "int"},                             // out of range
+        {"b:WriteInt()", "argument 1"},                             // missing: the general path's wording
+        {"b:WriteFloat(2)", ""},                                    // integer as float
+        {"b:WriteString('abc')", ""},
+        {"b:WriteString(5)", "argument 1"},                         // numbers are not strings
+        {"s.sides = 4.0", ""},
+        {"s.sides = '4'", "cannot set sides"},
+        {"s.name = 'x\\0y'", ""},
+        {"s.big = math.maxinteger", ""},
+        {"s.suit = 7", ""},
+    };
+    Ok("b = Host.ByteBuffer() s = Host.BindTest.Shape()");
+    for (const Case& c : cases) {
+        const std::string error = Run(c.code);
+        if (*c.error == '\0') EXPECT_EQ(error, "") << c.code;
+        else EXPECT_NE(error.find(c.error), std::string::npos) << c.code << ": " << error;
+    }
+    EXPECT_EQ(Eval("#b:ToBytes()"), "15");  // 7, 7, 2.0f and "abc"
+    EXPECT_EQ(Eval("s.sides .. ',' .. #s.name .. ',' .. s.suit"), "4,3,7");
+    EXPECT_EQ(Eval("s.big == math.maxinteger"), "true");
+}
+
 TEST_F(BindCoreTest, FieldsAndPropertiesReadAndWrite) {
     Ok("s = Host.BindTest.Shape('a') s.name = 'renamed' s.sides = 6");
     EXPECT_EQ(Eval("s.name .. s.sides"), "renamed6");
