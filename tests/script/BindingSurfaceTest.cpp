@@ -80,7 +80,23 @@ const std::vector<std::string>& EngineTypes() {
         "Engine.RectTransform", "Engine.Sprite", "Engine.TextAsset", "Engine.Vector2", "Engine.Vector3",
         "Engine.Vector4", "Engine.Quaternion", "Engine.Color", "Engine.Rect", "Engine.Keyframe",
         "Engine.AnimationCurve", "Engine.Time", "Engine.Application", "Engine.Debug", "Engine.Mathf",
-        "Engine.PlayerPrefs", "Engine.WaitForSeconds", "Engine.UI.PointerEventData",
+        "Engine.PlayerPrefs", "Engine.WaitForSeconds", "Engine.UI.PointerEventData", "Engine.WebRequest",
+        "Engine.RectOffset", "Engine.AnimatorStateInfo", "Engine.Renderer", "Engine.ParticleSystem",
+        "Engine.Animator", "Engine.AnimationClip", "Engine.Random", "Engine.Screen",
+        // user interface
+        "Engine.UI.Canvas", "Engine.UI.CanvasGroup", "Engine.UI.CanvasScaler", "Engine.UI.CanvasScaler.ScaleMode",
+        "Engine.UI.CanvasScaler.ScreenMatchMode", "Engine.UI.RenderMode", "Engine.UI.GraphicRaycaster",
+        "Engine.UI.InputField", "Engine.UI.Button", "Engine.UI.UiEvent", "Engine.UI.Image", "Engine.UI.RawImage",
+        "Engine.UI.ScrollRect", "Engine.UI.Scrollbar", "Engine.UI.Toggle", "Engine.UI.ToggleGroup",
+        "Engine.UI.GridLayoutGroup", "Engine.UI.ContentSizeFitter", "Engine.UI.Slider", "Engine.UI.LayoutElement",
+        "Engine.UI.Text", "Engine.UI.EventTrigger",
+        // tweening library
+        "Engine.DOTween", "Engine.Tween", "Engine.Tweener", "Engine.Sequence", "Engine.TweenParams",
+        "Engine.ShortcutExtensions", "Engine.DOVirtual", "Engine.Core.TweenerCore_Vector3", "Engine.AutoPlay",
+        "Engine.AxisConstraint", "Engine.Ease", "Engine.LogBehaviour", "Engine.LoopType", "Engine.PathMode",
+        "Engine.PathType", "Engine.RotateMode", "Engine.ScrambleMode", "Engine.TweenType", "Engine.UpdateType",
+        // recycling list views
+        "Engine.LoopGridView", "Engine.LoopGridViewItem", "Engine.LoopListView2",
         "Orvane.IO.BinaryReader", "Orvane.IO.BinaryWriter", "Orvane.IO.MemoryStream",
     };
     return paths;
