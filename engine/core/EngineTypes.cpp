@@ -26,11 +26,14 @@ void RegisterTextTypes(Registry& r);
 void RegisterAudioTypes(Registry& r);
 void RegisterTweenTypes(Registry& r);
 void RegisterAnimationTypes(Registry& r);
+void RegisterRayTypes(Registry& r);
+void RegisterStandInTypes(Registry& r);
 
 void RegisterEngineTypes() {
     Registry& r = Registry::Instance();
     if (!r.BeginModule("engine")) return;
     RegisterMathTypes(r);
+    RegisterRayTypes(r);
     RegisterMathfType(r);
     RegisterObjectType(r);
     RegisterComponentType(r);
@@ -52,6 +55,7 @@ void RegisterEngineTypes() {
     RegisterAudioTypes(r);
     RegisterTweenTypes(r);
     RegisterAnimationTypes(r);
+    RegisterStandInTypes(r);
 }
 
 }  // namespace Engine

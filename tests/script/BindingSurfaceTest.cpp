@@ -82,7 +82,10 @@ const std::vector<std::string>& EngineTypes() {
         "Engine.AnimationCurve", "Engine.Time", "Engine.Application", "Engine.Debug", "Engine.Mathf",
         "Engine.PlayerPrefs", "Engine.WaitForSeconds", "Engine.UI.PointerEventData", "Engine.WebRequest",
         "Engine.RectOffset", "Engine.AnimatorStateInfo", "Engine.Renderer", "Engine.ParticleSystem",
-        "Engine.Animator", "Engine.AnimationClip", "Engine.Random", "Engine.Screen",
+        "Engine.Animator", "Engine.AnimationClip", "Engine.Random", "Engine.Screen", "Engine.Ray", "Engine.Ray2D",
+        "Engine.Bounds", "Engine.LineRenderer", "Engine.SkinnedMeshRenderer", "Engine.Light",
+        "Engine.AnimatorController", "Engine.SpriteAtlas", "Engine.SystemInfo", "Engine.Resources",
+        "Engine.UI.Gradient",
         // user interface
         "Engine.UI.Canvas", "Engine.UI.CanvasGroup", "Engine.UI.CanvasScaler", "Engine.UI.CanvasScaler.ScaleMode",
         "Engine.UI.CanvasScaler.ScreenMatchMode", "Engine.UI.RenderMode", "Engine.UI.GraphicRaycaster",
