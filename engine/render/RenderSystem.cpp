@@ -69,9 +69,10 @@ void ScaleToBackend(DrawList& list, float sx, float sy) {
 
 void RenderSystem::RenderFrame() {
     list_.Clear();
-    // Copy first: a source may add or remove sources while it runs.
-    const std::vector<Source> sources = sources_;
-    for (const Source& source : sources) {
+    // Copy first: a source may add or remove sources while it runs. The copy's storage is
+    // kept from frame to frame.
+    running_ = sources_;
+    for (const Source& source : running_) {
         if (!source.fn) continue;
         try {
             source.fn(list_);
@@ -79,6 +80,7 @@ void RenderSystem::RenderFrame() {
             Log::Error(std::string("draw source failed: ") + e.what());
         }
     }
+    running_.clear();
     ++frames_;
     if (!backend_) return;
 

@@ -58,6 +58,7 @@ private:
     };
     Runtime& runtime_;
     std::vector<Source> sources_;
+    std::vector<Source> running_;  // this frame's copy of sources_
     int nextSource_ = 1;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Ref<Camera>> cameras_;

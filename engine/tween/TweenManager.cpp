@@ -54,9 +54,12 @@ void TweenManager::ManualUpdate(float deltaTime, float unscaledDeltaTime) {
 
 void TweenManager::Advance(bool manual, float deltaTime, float unscaledDeltaTime) {
     ++updating_;
-    // A snapshot: callbacks may add or kill tweens while this runs.
-    const std::vector<Tween::Ptr> snapshot = tweens_;
-    for (const Tween::Ptr& tween : snapshot) {
+    // Callbacks may add or kill tweens while this runs: tweens added now sit past `count`
+    // (they first move next frame), killed ones stay in place until Compact, which waits
+    // for the outermost update. Each tween is held while it runs.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
+        const Tween::Ptr tween = tweens_[i];
         if (!tween->IsActive() || tween->parent_) continue;
         if ((tween->updateType_ == UpdateType::Manual) != manual) continue;
         const float dt = (tween->independent_ ? unscaledDeltaTime : deltaTime) * defaults_.timeScale;
