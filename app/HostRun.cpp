@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "boot/BootTypes.h"
-#include "boot/LoadingTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceProfile.h"
@@ -18,10 +17,6 @@
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "foundation/FoundationTypes.h"
-#include "net/NetTypes.h"
-#include "resources/ResourcesTypes.h"
-#include "script/ScriptTypes.h"
 #include "script/bind/LuaLsStubs.h"
 
 namespace Orvane::App {
@@ -65,12 +60,7 @@ int RunHost(const CommandLine& options) {
     runtimeOptions.packageFolder = options.packageFolder;
     Engine::Runtime runtime(std::move(runtimeOptions));
 
-    RegisterFoundationTypes();
-    RegisterNetTypes();
-    RegisterResourcesTypes();
-    RegisterScriptTypes();
-    RegisterLoadingTypes();
-    RegisterBootTypes();
+    RegisterBootTypes();  // and everything the boot stands on
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();
         const std::string text = options.apiFormat == "luals" ? Orvane::Bind::WriteLuaLsStubs(registry)

@@ -3,14 +3,8 @@
 #include <string_view>
 
 #include "boot/BootTypes.h"
-#include "boot/LoadingTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/templates/Template.h"
-#include "engine/templates/TemplateTypes.h"
-#include "foundation/FoundationTypes.h"
-#include "net/NetTypes.h"
-#include "resources/ResourcesTypes.h"
-#include "script/ScriptTypes.h"
 #include "tools/pack/JsonFile.h"
 #include "tools/pack/PackError.h"
 
@@ -40,13 +34,7 @@ void Collect(const rapidjson::Value& value, const std::string& field, const Json
 }  // namespace
 
 void RegisterHostTypes() {
-    Engine::RegisterTemplateTypes(Engine::Registry::Instance());
-    RegisterFoundationTypes();
-    RegisterNetTypes();
-    RegisterResourcesTypes();
-    RegisterScriptTypes();
-    RegisterLoadingTypes();
-    RegisterBootTypes();
+    RegisterBootTypes();  // and everything the boot stands on
 }
 
 std::vector<AssetReference> CheckTemplate(const std::vector<std::uint8_t>& bytes, const std::string& sourceFile,
