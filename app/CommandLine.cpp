@@ -26,9 +26,26 @@ bool ParseDouble(const std::string& text, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: orvane [--package DIR] [--data DIR] [--headless | --window | --screenshot FILE]\n"
-           "              [--frames N | --seconds S] [--device NAME|WxH] [--log-level info|warning|error]\n"
-           "              [--api[=luals]] [--help]\n";
+    return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR]\n"
+           "              [--headless | --window | --screenshot FILE] [--frames N | --seconds S]\n"
+           "              [--device NAME|WxH] [--log-level info|warning|error] [--api[=luals]] [--help]\n"
+           "\n"
+           "  --package DIR    the package folder to boot from (default: the demo packed at build time)\n"
+           "  --data DIR       the writable data folder (default: $XDG_DATA_HOME/orvane or\n"
+           "                   ~/.local/share/orvane)\n"
+           "  --simulate DIR   run the scripts from the plain .lua files under DIR (require path\n"
+           "                   Start.Lua.GameMain -> DIR/Start/Lua/GameMain.lua), without bundles\n"
+           "                   or content update\n"
+           "  --headless       no display; prints a progress line during the copy and downloads\n"
+           "  --window         an SDL window (the default when a display is available)\n"
+           "  --screenshot F   off-screen; writes the last frame to the PNG file F\n"
+           "  --frames N, --seconds S   stop after N frames / S seconds of frames\n"
+           "  --device D       the device profile: a name or WxH\n"
+           "  --api[=luals]    print the script-visible types (or Lua annotation stubs) and exit\n"
+           "\n"
+           "Exit status: 0 when the scripts quit or the frame budget ends; 1 when the boot cannot\n"
+           "go on (the line says why); 2 for bad usage; 3 when a headless update failed (the\n"
+           "network-error dialog would wait for someone to confirm it).\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -49,6 +66,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value("--package", out.packageFolder)) return false;
         } else if (arg == "--data") {
             if (!value("--data", out.dataFolder)) return false;
+        } else if (arg == "--simulate") {
+            if (!value("--simulate", out.simulateFolder)) return false;
         } else if (arg == "--headless") {
             out.display = DisplayMode::Headless;
         } else if (arg == "--window") {

@@ -1,8 +1,8 @@
 #pragma once
 // The host's command line:
-//   orvane [--package DIR] [--data DIR] [--headless | --window | --screenshot FILE]
-//          [--frames N | --seconds S] [--device NAME|WxH] [--log-level LEVEL]
-//          [--api[=luals]] [--help]
+//   orvane [--package DIR] [--data DIR] [--simulate DIR]
+//          [--headless | --window | --screenshot FILE] [--frames N | --seconds S]
+//          [--device NAME|WxH] [--log-level LEVEL] [--api[=luals]] [--help]
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ enum class DisplayMode { Auto, Headless, Window, Screenshot };
 struct CommandLine {
     std::string packageFolder;
     std::string dataFolder;
+    std::string simulateFolder;  // --simulate: scripts from plain files under it
     DisplayMode display = DisplayMode::Auto;
     std::string screenshotFile;
     std::optional<int> frames;

@@ -1,32 +1,91 @@
 #include "app/HostRun.h"
 
-#include "app/Display.h"
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
-#include "boot/BootTypes.h"
+#include "app/Display.h"
+#include "app/HostFolders.h"
+#include "app/HostTypes.h"
+#include "app/ProgressLine.h"
+#include "boot/BootScene.h"
+#include "boot/GameLaunch.h"
+#include "boot/InitDownLoadGame.h"
+#include "boot/UpdateManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "resources/AssetBundleMgr.h"
+#include "script/LuaManager.h"
 #include "script/bind/LuaLsStubs.h"
 
 namespace Orvane::App {
 namespace {
 
-constexpr int kDefaultFrames = 120;
+namespace fs = std::filesystem;
 
-int Fail(const std::string& reason) {
+constexpr int kScreenshotFrames = 120;
+constexpr int kExitBootStopped = 1;
+constexpr int kExitUpdateFailed = 3;
+
+int Fail(const std::string& reason, int code = 1) {
     std::fprintf(stderr, "orvane: %s\n", reason.c_str());
-    return 1;
+    return code;
+}
+
+const char* UpdateErrorName(EUpdateError error) {
+    switch (error) {
+        case EUpdateError::None: return "None";
+        case EUpdateError::ReadLocalVersionError: return "ReadLocalVersionError";
+        case EUpdateError::HttpUrlError: return "HttpUrlError";
+        case EUpdateError::NetError: return "NetError";
+        case EUpdateError::MD5Error: return "MD5Error";
+        case EUpdateError::JosonError: return "JosonError";
+    }
+    return "unknown";
+}
+
+// What the terminal line shows this frame: the copy, else a running download pass.
+ProgressSample SampleProgress(const GameLaunch& launch) {
+    ProgressSample sample;
+    if (launch.status.copy.running) {
+        sample.phase = ProgressSample::Phase::Copy;
+        sample.filesDone = launch.status.copy.done;
+        sample.filesTotal = launch.status.copy.total;
+        sample.bytesDone = launch.status.copy.bytes;
+        return sample;
+    }
+    UpdateManager* manager = UpdateManager::Instance();
+    InitDownLoadGame* download = manager ? manager->initDownLoadGame.Get() : nullptr;
+    if (download && !download->needDownLoadDict.empty()) {
+        sample.phase = ProgressSample::Phase::Download;
+        sample.filesTotal = static_cast<int>(download->needDownLoadQueue.size());
+        sample.filesDone = sample.filesTotal - static_cast<int>(download->needDownLoadDict.size());
+        sample.bytesDone = download->curDownLoadSize;
+        sample.bytesTotal = download->needDownLoadSize;
+    }
+    return sample;
+}
+
+// Checks a folder argument; "" when it is usable.
+std::string CheckFolder(const char* what, const std::string& folder, bool create) {
+    std::error_code ec;
+    if (create) fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return std::string(what) + " not found: " + folder;
+    return {};
 }
 
 }  // namespace
@@ -42,25 +101,33 @@ int RunHost(const CommandLine& options) {
     if (!options.device.empty()) {
         std::string error;
         auto parsed = Engine::DeviceProfile::Parse(options.device, &error);
-        if (!parsed) return Fail(error);
+        if (!parsed) return Fail(error, 2);
         *device = *parsed;
     }
-    if (!options.packageFolder.empty() && !std::filesystem::is_directory(options.packageFolder))
-        return Fail("package folder not found: " + options.packageFolder);
-
-    // Log to stderr, and to a file in the data folder when there is one.
-    Engine::Log::AddSink(std::make_shared<Engine::StderrLogSink>());
-    if (!options.dataFolder.empty())
-        Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>(
-            (std::filesystem::path(options.dataFolder) / "orvane.log").string()));
 
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.device = device;
-    runtimeOptions.dataFolder = options.dataFolder;
-    runtimeOptions.packageFolder = options.packageFolder;
-    Engine::Runtime runtime(std::move(runtimeOptions));
+    if (!options.api) {
+        const std::string package = options.packageFolder.empty() ? DefaultPackageFolder() : options.packageFolder;
+        const std::string data = options.dataFolder.empty() ? DefaultDataFolder() : options.dataFolder;
+        for (const std::string& problem : {CheckFolder("package folder", package, false),
+                                           CheckFolder("data folder", data, true),
+                                           options.simulateFolder.empty()
+                                               ? std::string()
+                                               : CheckFolder("--simulate folder", options.simulateFolder, false)})
+            if (!problem.empty()) return Fail(problem);
+        runtimeOptions.packageFolder = fs::absolute(package);
+        runtimeOptions.dataFolder = fs::absolute(data);
+    }
 
-    RegisterBootTypes();  // and everything the boot stands on
+    // Logs go to the terminal (below the progress line) and to the data folder.
+    auto progress = std::make_shared<ProgressLine>(stderr, isatty(fileno(stderr)) != 0);
+    Engine::Log::AddSink(std::make_shared<ConsoleLogSink>(progress));
+    if (!options.api)
+        Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>((runtimeOptions.dataFolder / "orvane.log").string()));
+
+    Engine::Runtime runtime(std::move(runtimeOptions));
+    RegisterHostTypes();
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();
         const std::string text = options.apiFormat == "luals" ? Orvane::Bind::WriteLuaLsStubs(registry)
@@ -71,20 +138,54 @@ int RunHost(const CommandLine& options) {
 
     const int fps = device->targetFrameRate > 0 ? device->targetFrameRate : 60;
     const float dt = 1.0f / static_cast<float>(fps);
-    // A window runs until the app quits unless a budget is given; the others run a budget.
+    // A window or a headless run goes on until the app quits unless a budget is given; a
+    // screenshot is taken of the last frame of a budget.
     std::optional<long long> budget;
     if (options.frames) budget = *options.frames;
     if (options.seconds) budget = static_cast<long long>(std::ceil(*options.seconds * fps));
+    if (options.display == DisplayMode::Screenshot && !budget) budget = kScreenshotFrames;
 
-    DisplayChoice display = ChooseDisplay(options, *device, budget.value_or(kDefaultFrames));
+    DisplayChoice display = ChooseDisplay(options, *device, budget.value_or(kScreenshotFrames));
     if (!display.error.empty()) return Fail(display.error);
-    if (!display.interactive && !budget) budget = kDefaultFrames;
     const bool drawing = display.backend != nullptr;
     if (drawing) runtime.Subsystem<Engine::RenderSystem>().SetBackend(std::move(display.backend));
 
+    const bool simulate = !options.simulateFolder.empty();
+    if (simulate) {
+        AssetBundleMgr::SimulateAssetBundleInEditor = true;
+        LuaManager::simulationScriptsFolder = fs::absolute(options.simulateFolder).string();
+        // Nothing is copied or downloaded: bundles come straight from the package.
+        AssetBundleMgr::LoadABPath = Engine::Application::streamingAssetsPath();
+    }
+    const BootScene boot = CreateBootScene();
+    const Engine::Ref<GameLaunch> launch(boot.launch);
+
+    int exitCode = 0;
     Engine::FramePacer pacer(fps);
-    for (long long i = 0; (!budget || i < *budget) && !runtime.quitRequested(); ++i)
+    for (long long i = 0; (!budget || i < *budget) && !runtime.quitRequested(); ++i) {
         runtime.Step(display.interactive ? pacer.WaitForNextFrame() : dt);
+        if (!launch) break;
+        if (simulate && i == 0) {
+            // The boot stops at its first step when simulating: read the configuration and
+            // start the game here.
+            launch->StartTask(UpdateManager::Instance()->LoadConfig([launch] {
+                if (launch) launch->InitGame();
+            }));
+        }
+        if (!display.interactive) {
+            progress->Update(SampleProgress(*launch));
+            std::this_thread::yield();  // frames run unpaced; leave the workers their share
+        }
+        if (launch->status.stopped) {
+            exitCode = kExitBootStopped;
+            break;
+        }
+        if (!display.interactive && launch->status.errorShown) {
+            exitCode = kExitUpdateFailed;
+            break;
+        }
+    }
+    progress->Finish();
     runtime.SendApplicationQuit();
     if (options.display == DisplayMode::Screenshot) {
         Engine::RenderBackend* backend = runtime.Subsystem<Engine::RenderSystem>().backend();
@@ -93,6 +194,11 @@ int RunHost(const CommandLine& options) {
     }
     Engine::Log::Info("orvane: ran " + std::to_string(Engine::Time::frameCount()) + " frames" +
                       (display.interactive ? " in a window" : drawing ? " off-screen" : " headless"));
+    if (exitCode == kExitBootStopped) return Fail("the boot stopped: " + launch->status.stopReason, exitCode);
+    if (exitCode == kExitUpdateFailed)
+        return Fail(std::string("the update failed (") + UpdateErrorName(launch->status.error) +
+                        "); a headless run has no one to confirm the retry",
+                    exitCode);
     return runtime.exitCode();
 }
 

@@ -80,7 +80,9 @@ std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& er
                     ReadString(doc, "adJustToken", c.adJustToken, error) &&
                     ReadBool(doc, "isAdJustSandBox", c.isAdJustSandBox, error) &&
                     ReadString(doc, "appsFlyerKey", c.appsFlyerKey, error) &&
-                    ReadString(doc, "appVersionUrl", c.appVersionUrl, error);
+                    ReadString(doc, "appVersionUrl", c.appVersionUrl, error) &&
+                    ReadString(doc, "secretKey", c.secretKey, error) &&
+                    ReadString(doc, "luaAssetKey", c.luaAssetKey, error);
     if (!ok) return std::nullopt;
     return c;
 }

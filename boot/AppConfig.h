@@ -13,6 +13,9 @@
 //   isAdJustSandBox  boolean                  false that service's sandbox environment
 //   appsFlyerKey     string                   ""    second attribution service (empty: not started)
 //   appVersionUrl    string                   ""    address of the scripts' app-version check
+//   secretKey        string                   ""    key of the scripts' XOR codec (LuaManager)
+//   luaAssetKey      string                   ""    key of encoded built-in script assets (LuaAsset)
+// The two keys must match the content; empty leaves the host's setting as it is.
 //
 // A text that is not a JSON object, or a member of the wrong type, is not a
 // configuration: Parse names the problem and nothing of the text is used.
@@ -34,6 +37,8 @@ struct AppConfig {
     bool isAdJustSandBox = false;
     std::string appsFlyerKey;
     std::string appVersionUrl;
+    std::string secretKey;
+    std::string luaAssetKey;
 
     /// The configuration in `text` (a leading UTF-8 byte-order mark is skipped); none,
     /// with `error` saying why (JSON error and offset, or the member and its expected

@@ -70,21 +70,27 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
     co_await request;
     if (request->result() != Engine::WebRequestResult::Success) {
         if (uiLoading) uiLoading->SetTips(request->error());
-        Log::Error(std::string(kCopyListName) + ": " + request->error() + " uri = " + uri);
+        StopBoot(std::string(kCopyListName) + ": " + request->error() + " uri = " + uri);
         copyFailed_ = true;
         co_return;
     }
     const std::optional<std::vector<PathAndName>> list = PathAndName::ReadList(request->text());
     if (!list) {
-        Log::Error(std::string(kCopyListName) + " is not a copy list; the first-start copy stops");
+        StopBoot(std::string(kCopyListName) + " is not a copy list; the first-start copy stops");
         copyFailed_ = true;
         co_return;
     }
 
     const int count = static_cast<int>(list->size());
+    status.copy = BootStatus::Copy{true, 0, count, 0};
     for (int i = 0; i < count; ++i) {
         if (uiLoading) uiLoading->UpdateProgress(static_cast<float>(i), static_cast<float>(count));
-        co_await CopyTask::CopyFile((*list)[static_cast<std::size_t>(i)], i, count);
+        const PathAndName& entry = (*list)[static_cast<std::size_t>(i)];
+        co_await CopyTask::CopyFile(entry, i, count);
+        std::error_code ec;
+        const auto size = fs::file_size(fs::path(Engine::Application::persistentDataPath()) / entry.pathName, ec);
+        if (!ec) status.copy.bytes += size;
+        status.copy.done = i + 1;
     }
 
     if (uiLoading) uiLoading->UpdateProgress(std::uint64_t{1}, std::uint64_t{1});
@@ -93,6 +99,7 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
     Engine::PlayerPrefs::Save();
     Log::Info("写入copy verison" + version);
     co_await Engine::NextFrame{};
+    status.copy.running = false;
 }
 
 void GameLaunch::StartUpdate() {
@@ -150,6 +157,8 @@ void GameLaunch::OnUpdateEnd() {
 }
 
 void GameLaunch::ShowNetError(EUpdateError error) {
+    status.error = error;
+    status.errorShown = true;
     if (!uiLoading) {
         Log::Error("update failed (" + std::to_string(static_cast<int>(error)) + ") and no loading screen to retry from");
         return;
@@ -161,6 +170,7 @@ void GameLaunch::ShowNetError(EUpdateError error) {
 }
 
 Engine::Task GameLaunch::RetryUpdate() {
+    status.errorShown = false;
     co_await Engine::WaitForSeconds{kRetryDelay};
     StartUpdate();
 }
@@ -172,6 +182,7 @@ Engine::Task GameLaunch::StarGame() {
     AssetBundleMgr::Initialize();
     co_await Engine::NextFrame{};
     LuaManager::Instance()->StartGame();
+    ++status.scriptStarts;
     co_await Engine::NextFrame{};
 }
 
@@ -185,6 +196,12 @@ Engine::Task GameLaunch::Restar() {
 
 void GameLaunch::UpdateAppVersion(const AppVersionConfig& config, CallBack confirm, CallBack cancel) {
     if (uiLoading) uiLoading->UpdateAppVersion(config, std::move(confirm), std::move(cancel));
+}
+
+void GameLaunch::StopBoot(const std::string& line, bool log) {
+    if (log) Log::Error(line);
+    status.stopped = true;
+    status.stopReason = line;
 }
 
 void GameLaunch::ShowLoading() {

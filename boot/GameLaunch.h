@@ -58,6 +58,26 @@ class GameLaunch : public Engine::Behaviour, public IGameLaunch {
 public:
     using CallBack = std::function<void()>;
 
+    /// Where the sequence stands, for a front end without the loading screen (the host's
+    /// terminal progress line and exit status).
+    struct BootStatus {
+        struct Copy {
+            bool running = false;
+            int done = 0;   // files copied so far
+            int total = 0;  // files in the copy list
+            std::uint64_t bytes = 0;
+        };
+        Copy copy;
+        /// The sequence stopped for good (stopReason is its error line).
+        bool stopped = false;
+        std::string stopReason;
+        /// The network-error dialog is up (or would be, without a loading screen).
+        bool errorShown = false;
+        EUpdateError error = EUpdateError::None;
+        /// Times the scripts were started (StarGame).
+        int scriptStarts = 0;
+    };
+
     /// What an empty uiloadingPath stands for.
     static constexpr const char* kDefaultLoadingPath = "uiinitloading";
     /// The first-start copy list in the package folder.
@@ -70,6 +90,8 @@ public:
 
     /// The loading screen; none until it is created.
     Engine::Ref<UIInitLoading> uiLoading;
+    BootStatus status;
+
     /// UI root the loading screen is placed in (set in the scene).
     Engine::Ref<Engine::CanvasScaler> scaler;
     /// File name of the loading-screen bundle and name of the template inside it.
@@ -109,6 +131,8 @@ protected:
 private:
     /// Instantiates the loading screen from `bundle`; false (one error line) when it cannot.
     bool CreateLoading(Engine::AssetBundle& bundle);
+    /// Ends the sequence for good: the error line (unless already written) and the status.
+    void StopBoot(const std::string& line, bool log = true);
     void ShowLoading();
     void SetProgressBarShown(bool shown);
     /// The network-error dialog with the retry.

@@ -83,7 +83,7 @@ Engine::Task GameLaunch::InitLoading() {
     const std::optional<fs::path> local = PathUtil::ResolveInside(Engine::Application::persistentDataPath(), name);
     const std::optional<fs::path> shipped = PathUtil::ResolveInside(Engine::Application::streamingAssetsPath(), name);
     if (!local || !shipped) {
-        Log::Error("loading screen bundle refused: " + name);
+        StopBoot("loading screen bundle refused: " + name);
         co_return;
     }
 
@@ -91,12 +91,15 @@ Engine::Task GameLaunch::InitLoading() {
     if (fs::is_regular_file(*local, ec)) {
         Engine::AssetBundle* bundle = Engine::AssetBundle::LoadFromFile(local->string());
         if (bundle == nullptr) {
-            Log::Error(name + ": the loading screen bundle " + local->string() + " could not be opened");
+            StopBoot(name + ": the loading screen bundle " + local->string() + " could not be opened");
             co_return;
         }
         const bool created = CreateLoading(*bundle);
         bundle->Unload(false);
-        if (!created) co_return;
+        if (!created) {
+            StopBoot(name + ": the loading screen could not be made", false);
+            co_return;
+        }
         StartTask(StartLoadConfig(Engine::Ref<GameLaunch>(this)));
         co_await Engine::NextFrame{};
         co_return;
@@ -107,18 +110,19 @@ Engine::Task GameLaunch::InitLoading() {
     request->Send();
     co_await request;
     if (request->result() != Engine::WebRequestResult::Success) {
-        Log::Error(name + ": " + request->error() + " uri = " + uri);
+        StopBoot(name + ": " + request->error() + " uri = " + uri);
         co_return;
     }
     const auto body = request->data();
     Engine::AssetBundle* bundle =
         Engine::AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(body.begin(), body.end()), shipped->string());
     if (bundle == nullptr) {
-        Log::Error(name + ": the loading screen bundle " + shipped->string() + " could not be opened");
+        StopBoot(name + ": the loading screen bundle " + shipped->string() + " could not be opened");
         co_return;
     }
     if (!CreateLoading(*bundle)) {
         bundle->Unload(false);
+        StopBoot(name + ": the loading screen could not be made", false);
         co_return;
     }
     StartTask(StartLoadConfig(Engine::Ref<GameLaunch>(this)));

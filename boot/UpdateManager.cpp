@@ -18,6 +18,8 @@
 #include "engine/web/WebRequest.h"
 #include "net/HttpTool.h"
 #include "resources/AssetBundleMgr.h"
+#include "script/LuaAsset.h"
+#include "script/LuaManager.h"
 
 namespace Orvane {
 namespace {
@@ -70,6 +72,8 @@ bool UpdateManager::ApplyConfig(const std::string& uri, bool fetched, const std:
     remoteUrl = config->updateUrl;
     openLog = config->openLog;
     appVersionUrl = config->appVersionUrl;
+    if (!config->secretKey.empty()) LuaManager::secretKey = config->secretKey;
+    if (!config->luaAssetKey.empty()) LuaAsset::decodeKey = config->luaAssetKey;
     if (!config->adJustToken.empty()) {
         if (launchAdjust) launchAdjust(config->adJustToken, config->isAdJustSandBox);
         else Log::Warning("config.txt names an adJustToken but no attribution service is available");

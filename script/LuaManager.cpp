@@ -24,6 +24,7 @@ namespace Orvane {
 
 std::map<std::string, Engine::Ref<Engine::AssetBundle>> LuaManager::abDict;
 std::string LuaManager::secretKey;
+std::string LuaManager::simulationScriptsFolder;
 std::function<std::string()> LuaManager::gameParamProvider;
 
 namespace {
@@ -180,8 +181,10 @@ std::optional<std::vector<std::uint8_t>> LuaManager::CustomLoader(std::string& p
         if (path.find('\0') != std::string::npos) return std::nullopt;
         if (AssetBundleMgr::SimulateAssetBundleInEditor) {
             // Dots are gone, so no ".." step can leave the scripts folder.
-            return GameUtility::SafeReadAllBytes(Engine::Application::dataPath() + "/" + std::string(luaScriptsFolder) +
-                                                 "/" + path);
+            const std::string folder = simulationScriptsFolder.empty()
+                                           ? Engine::Application::dataPath() + "/" + std::string(luaScriptsFolder)
+                                           : simulationScriptsFolder;
+            return GameUtility::SafeReadAllBytes(folder + "/" + path);
         }
         const std::string assetName = "assets/luabytes/" + path + ".bytes";
         const std::string moduleName = ModuleNameOf(path);

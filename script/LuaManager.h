@@ -87,6 +87,9 @@ public:
     static std::map<std::string, Engine::Ref<Engine::AssetBundle>> abDict;
     /// Key of the XOR codec; a setting that must match the content (empty until configured).
     static std::string secretKey;
+    /// Where the simulation loader reads scripts from when set (the host's --simulate);
+    /// empty: luaScriptsFolder under the data path.
+    static std::string simulationScriptsFolder;
     /// Gives GameMain.Start its argument, the update manager's game parameter; the boot sets
     /// it (the update manager lives in a later library). Unset: "".
     static std::function<std::string()> gameParamProvider;

@@ -2,6 +2,10 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleCreateRequest.h"
+#include "engine/assets/BundleContent.h"
+#include "engine/core/Errors.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
 
@@ -84,6 +88,24 @@ void RegisterAssetTypes(Registry& r) {
         .Property("isDone", &AssetBundleCreateRequest::IsDone)
         .Property("progress", &AssetBundleCreateRequest::progress)
         .Property("assetBundle", &AssetBundleCreateRequest::assetBundle);
+
+    // Object.Instantiate for scripts: a clone of a scene object or of a component's object,
+    // or a new object tree from an object template asset.
+    const auto instantiate = [](Object* original, Transform* parent, bool worldPositionStays) -> Object* {
+        if (original == nullptr) throw ArgumentError("Instantiate: the object to copy is nil or destroyed");
+        if (auto* object = dynamic_cast<SceneObject*>(original)) return Instantiate(*object, parent, worldPositionStays);
+        if (auto* component = dynamic_cast<Component*>(original))
+            return InstantiateComponent(*component, parent, worldPositionStays);
+        if (auto* asset = dynamic_cast<ObjectTemplate*>(original)) return Instantiate(*asset, parent, worldPositionStays);
+        throw ArgumentError("Instantiate: " + original->ToString() + " cannot be copied");
+    };
+    r.Extend<Object>()
+        .StaticMethod("Instantiate", [instantiate](Object* original) { return instantiate(original, nullptr, false); },
+                      {"original"})
+        .StaticMethod("Instantiate",
+                      [instantiate](Object* original, Transform* parent) { return instantiate(original, parent, false); },
+                      {"original", "parent"})
+        .StaticMethod("Instantiate", instantiate, {"original", "parent", "worldPositionStays"});
 }
 
 }  // namespace Engine
