@@ -89,7 +89,10 @@ void ProgressLine::WriteLog(Engine::LogLevel level, std::string_view message) {
     line += message;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out_);
-    if (terminal_ && current_.phase != Phase::None) Draw(Clock::now(), true);
+    if (terminal_ && current_.phase != Phase::None) {  // the same line again, below the log line
+        std::fputs(("\r\033[K" + lastLine_).c_str(), out_);
+        drawn_ = true;
+    }
     std::fflush(out_);
 }
 
@@ -99,6 +102,7 @@ void ProgressLine::Draw(Clock::time_point now, bool force) {
     lastDraw_ = now;
     const double seconds = std::chrono::duration<double>(now - started_).count();
     const std::string line = Format(current_, seconds);
+    lastLine_ = line;
     if (terminal_) {
         std::fputs(("\r\033[K" + line).c_str(), out_);
         drawn_ = true;

@@ -58,6 +58,7 @@ private:
     Clock::time_point started_{};
     Clock::time_point lastDraw_{};
     bool drawn_ = false;  // a line is on the terminal (terminal mode)
+    std::string lastLine_;
 };
 
 /// A log sink that writes through a ProgressLine.

@@ -13,7 +13,7 @@ PACKAGES=(
   # fonts (Latin and CJK) for the loading screen and the demo; a display server for the window test
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
   # test servers and benchmark peers
-  libcpp-httplib-dev curl
+  libcpp-httplib-dev curl nginx
   # content tool (optional Lua precompile); the JSON benchmark's peer
   lua5.4 lua-cjson
   # tests and benchmarks
