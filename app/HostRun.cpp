@@ -18,6 +18,7 @@
 #include "boot/GameLaunch.h"
 #include "boot/InitDownLoadGame.h"
 #include "boot/UpdateManager.h"
+#include "engine/assets/BundleContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -127,6 +128,7 @@ int RunHost(const CommandLine& options) {
         Engine::Log::AddSink(std::make_shared<Engine::FileLogSink>((runtimeOptions.dataFolder / "orvane.log").string()));
 
     Engine::Runtime runtime(std::move(runtimeOptions));
+    Engine::AddBundleSceneSource(runtime.scenes());  // scenes packed in bundles load by name
     RegisterHostTypes();
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();

@@ -121,4 +121,5 @@ void RegisterResourcesTypes() {
     RegisterOperations(r);
     RegisterAssetBundleMgr(r);
     RegisterMonitor(r);
+    RegisterResourcesFacadeTypes(r);
 }

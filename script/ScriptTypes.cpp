@@ -12,6 +12,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "net/NetTypes.h"
 #include "net/VbTcpNetwork.h"
+#include "resources/ResourcesManager.h"
 #include "resources/ResourcesTypes.h"
 #include "script/LuaAsset.h"
 #include "script/LuaManager.h"
@@ -119,4 +120,11 @@ void RegisterScriptTypes() {
     RegisterLuaTimerTypes(r);
     Orvane::AddLuaManagerNativeMethods();
     Orvane::Bind::AddNativeMethod("Orvane.LuaVessel", "Inject", &Orvane::LuaVesselInject, false);
+    // The resources facade sits below the script host and reaches its module bundles here.
+    Orvane::ResourcesManager::luaModuleLoader = [](const std::string& module) {
+        Orvane::LuaManager::Instance()->LoadLuaAssetBundle(module);
+    };
+    Orvane::ResourcesManager::luaModuleUnloader = [](const std::string& module) {
+        Orvane::LuaManager::Instance()->UnLoadLuaAssetBundle(module);
+    };
 }

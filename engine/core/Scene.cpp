@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/Errors.h"
 #include "engine/core/LifecycleDriver.h"
@@ -103,7 +104,41 @@ Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
         for (Scene* s : others) Unload(*s);
     }
     active_ = raw;
+    NotifySceneLoaded(*raw, mode);
     return *raw;
+}
+
+SceneManager::SceneLoadedToken SceneManager::SubscribeSceneLoaded(SceneLoadedHandler handler) {
+    const SceneLoadedToken token = nextSceneLoadedToken_++;
+    sceneLoaded_.push_back({token, std::make_shared<SceneLoadedHandler>(std::move(handler))});
+    return token;
+}
+
+bool SceneManager::UnsubscribeSceneLoaded(SceneLoadedToken token) {
+    const auto it = std::find_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                 [&](const SceneLoadedSubscription& s) { return s.token == token; });
+    if (it == sceneLoaded_.end()) return false;
+    sceneLoaded_.erase(it);
+    return true;
+}
+
+void SceneManager::NotifySceneLoaded(Scene& scene, LoadSceneMode mode) {
+    // Handlers may subscribe and unsubscribe while they run: walk a snapshot and skip the
+    // subscriptions removed meanwhile.
+    const std::vector<SceneLoadedSubscription> snapshot = sceneLoaded_;
+    for (const SceneLoadedSubscription& subscription : snapshot) {
+        const bool current = std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](const SceneLoadedSubscription& s) {
+            return s.token == subscription.token;
+        });
+        if (!current || !*subscription.handler) continue;
+        try {
+            (*subscription.handler)(scene, mode);
+        } catch (const std::exception& e) {
+            LogEscapedException("scene-loaded handler of '" + scene.name() + "'", e);
+        } catch (...) {
+            LogEscapedUnknown("scene-loaded handler of '" + scene.name() + "'");
+        }
+    }
 }
 
 void SceneManager::Unload(Scene& scene) {

@@ -6,7 +6,10 @@
 // objects go. Loading a scene in Single mode frees every other loaded scene's objects
 // (at the end of the frame, like Destroy) and makes the new scene active; Additive
 // mode keeps them. Scene content comes from scene sources (the asset-bundle layer
-// registers one); a name no source knows cannot be loaded.
+// registers one); a name no source knows cannot be loaded. Subscribers of the
+// scene-loaded event hear of every scene that finished loading, whether LoadScene loaded
+// it at once or a queued LoadSceneAsync did at the start of a frame.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +69,10 @@ class SceneManager {
 public:
     /// Fills `scene` with the content of the scene named `name`; false when unknown.
     using SceneSource = std::function<bool(const std::string& name, Scene& scene)>;
+    /// Told of a scene that has just finished loading, with the mode it was loaded in.
+    using SceneLoadedHandler = std::function<void(Scene& scene, LoadSceneMode mode)>;
+    /// Names one subscription to the scene-loaded event; 0 is never handed out.
+    using SceneLoadedToken = int;
 
     SceneManager();
     ~SceneManager();
@@ -92,6 +99,16 @@ public:
     /// Unloads now; false when no such scene is loaded (the last loaded scene stays).
     bool UnloadScene(const std::string& name);
 
+    /// Adds `handler` to the scene-loaded event. Handlers run in subscription order after
+    /// the new scene is active; one added while the event is being delivered first hears
+    /// of the next load, one removed meanwhile is not called any more. A handler that
+    /// throws is logged and the others still run.
+    SceneLoadedToken SubscribeSceneLoaded(SceneLoadedHandler handler);
+    /// Removes one subscription; false when the token is unknown (already removed).
+    bool UnsubscribeSceneLoaded(SceneLoadedToken token);
+    /// Number of current subscriptions.
+    std::size_t sceneLoadedSubscriberCount() const noexcept { return sceneLoaded_.size(); }
+
     /// Runs the queued asynchronous loads; the frame loop calls this once per frame.
     void ProcessPending();
     /// Frees every scene now (runtime shutdown).
@@ -104,6 +121,13 @@ private:
     /// Takes `scene` out of the loaded list and queues its objects for destruction.
     void Unload(Scene& scene);
     void EnsureActiveScene();
+    /// Delivers the scene-loaded event for `scene`.
+    void NotifySceneLoaded(Scene& scene, LoadSceneMode mode);
+
+    struct SceneLoadedSubscription {
+        SceneLoadedToken token;
+        std::shared_ptr<SceneLoadedHandler> handler;
+    };
 
     int nextHandle_ = 1;
     std::unique_ptr<Scene> persistent_;
@@ -112,6 +136,8 @@ private:
     Scene* active_ = nullptr;
     std::vector<SceneSource> sources_;
     std::vector<std::shared_ptr<SceneLoadOperation>> pending_;
+    std::vector<SceneLoadedSubscription> sceneLoaded_;
+    SceneLoadedToken nextSceneLoadedToken_ = 1;
 };
 
 }  // namespace Engine

@@ -11,8 +11,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
+#include "app/HostTypes.h"
 #include "script/LuaEnv.h"
-#include "script/ScriptTypes.h"
 
 namespace {
 
@@ -44,6 +44,22 @@ const std::vector<SurfaceRow>& HostTypes() {
           "Dispose", "canWrite", "canRead", "memStream", "binaryReader", "binaryWriter", "size"},
          {}, {}, true},
         {"CustomDataStruct.StreamBufferPool", "", {}, {"GetStream", "RecycleStream", "GetBuffer", "DeepCopy", "RecycleBuffer"}, {}, false},
+        {"Orvane.ResourcesManager", "Host.Orvane.ResourcesManager.Instance",
+         {"GetSpriteSync", "GetRawImageSync", "GetGameObjectSync", "GetTextSync", "GetSoundSync", "LoadScene",
+          "UnloadScene", "UnloadAsset", "GetStreamingPathStr", "GetSprite", "GetText", "GetGameObject", "GetSound",
+          "ReleaseRequester", "Rest", "GetMillonTicks", "LoadLuaModule", "UnLoadLuaModule", "PreLeadAsset",
+          "LoadImageOnly", "ClearLoadImage", "LoadImageFromLocalOrURL", "AddCatchImage", "imageLoaderTem",
+          "LoadtImageTimeOut", "list", "retryCount", "loadImageRromURLTimeOut"},
+         {"Instance"}, {}, false},
+        {"Orvane.GameLaunch", "Host.Engine.SceneObject('Boot'):AddComponent('Orvane::GameLaunch')",
+         {"Restar", "UpdateAppVersion", "uiLoading", "scaler", "uiloadingPath"}, {}, {}, false},
+        {"Orvane.DownLoadTaskManager", "Host.Orvane.DownLoadTaskManager.Instance", {"AddTask"}, {"Instance"}, {},
+         false},
+        {"Orvane.SoundPlayerManager", "Host.Orvane.SoundPlayerManager.Instance",
+         {"SetMute", "PlayMusic", "PlayGameSound", "PlayLoopGameSound", "StopLoopSound", "GetIdleSource", "StopSound",
+          "PlayClicp", "IsPlayBgMusic", "Dispose", "bgAudioSource", "gameSourceList", "loopSound",
+          "canPlayGameSound"},
+         {"Instance"}, {}, false},
         {"Orvane.HttpTool", "Host.Orvane.HttpTool.Instance",
          {"HttpGet", "HttpPost", "UrlEncode", "netHttpGetContent", "netHttpPostContent", "httpError", "openGm",
           "timeOut"},
@@ -115,7 +131,7 @@ bool HasStaticMember(const Engine::TypeInfo& type, const std::string& name) {
 
 class BindingSurfaceTest : public ::testing::Test {
 protected:
-    BindingSurfaceTest() { RegisterScriptTypes(); }
+    BindingSurfaceTest() { Orvane::App::RegisterHostTypes(); }
 
     /// Evaluates `expression ~= nil` in the fresh environment.
     bool Reachable(const std::string& expression) {
