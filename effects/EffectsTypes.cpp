@@ -20,8 +20,8 @@ namespace {
 using Engine::Registry;
 using Engine::TypeKind;
 
-// The clip cache `dict` stays C++ only: the registry has no dictionary kind. curAbName,
-// the cache operations and the arrival handlers are the player's own business.
+// The clip cache `dict` reads in scripts as a table of tables (bundle -> clip name -> clip).
+// curAbName, the cache operations and the arrival handlers are the player's own business.
 void RegisterSoundPlayer(Registry& r) {
     using Player = SoundPlayerManager;
     r.Add<Player>("Orvane::SoundPlayerManager", TypeKind::Class)
@@ -34,6 +34,7 @@ void RegisterSoundPlayer(Registry& r) {
         .Field("bgAudioSource", &Player::bgAudioSource)
         .Field("gameSourceList", &Player::gameSourceList)
         .Field("loopSound", &Player::loopSound)
+        .Field("dict", &Player::dict)
         .Field("canPlayGameSound", &Player::canPlayGameSound)
         .Method("SetMute", &Player::SetMute, {"mute"})
         .Method("PlayMusic", &Player::PlayMusic, {"abName", "clipName"})

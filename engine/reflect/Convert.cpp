@@ -30,6 +30,10 @@ void ThrowElement(std::size_t index, const ReflectionError& error) {
     throw ReflectionError("element " + std::to_string(index + 1) + ": " + error.what());
 }
 
+void ThrowEntry(const std::string& key, const ReflectionError& error) {
+    throw ReflectionError("entry '" + key + "': " + error.what());
+}
+
 IntegerArg ReadInteger(const Value& v) noexcept {
     IntegerArg a;
     if (v.kind() == ValueKind::Int) {

@@ -13,7 +13,8 @@
 // T* and Ref<T> for engine objects (Object; dynamic_cast checked; Nil is null; a freed
 // object reads Nil); registered structs and host classes by value, by reference and as
 // std::shared_ptr<T> (Boxed); std::vector<T> and std::span<const T> (List);
-// std::optional<T> (Nil or T); std::function<R(A...)> both ways (Function; an empty
+// std::map<std::string, T> and std::unordered_map<std::string, T> (Map, in key order; an
+// empty List converts too, since an empty script table reads as one); std::optional<T> (Nil or T); std::function<R(A...)> both ways (Function; an empty
 // function is Nil); Value itself (passed through).
 //
 // A Function value made from a DirectFunction (the script binder's) converts to a
@@ -25,11 +26,13 @@
 // reference type are converted like values: T& to an engine object becomes the object,
 // T& to any other class is copied into a new box (so a chaining `X& Write(...)` of a
 // host class needs a lambda that returns void or the shared_ptr).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +41,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,7 @@ inline constexpr bool IsEngineObject = std::is_base_of_v<Object, std::remove_cv_
 [[noreturn]] void ThrowBadSelf(const std::type_info& expected, const Value& self);
 [[noreturn]] void ThrowNotIntegral(const Value& actual, std::string_view label);
 [[noreturn]] void ThrowElement(std::size_t index, const ReflectionError& error);
+[[noreturn]] void ThrowEntry(const std::string& key, const ReflectionError& error);
 
 /// An integral number read from a Value: `big` holds values of 2^63 and above in `u`.
 struct IntegerArg {
@@ -346,6 +351,7 @@ Value ListToValue(std::span<const T> items) {
 }
 template <class T>
 std::vector<T> ListFromValue(const Value& v) {
+    if (v.kind() != ValueKind::List) ThrowMismatch(TypeDesc::ListOf(ValueTraits<T>::Desc()), v);
     const Value::List& list = v.AsList();
     std::vector<T> out;
     out.reserve(list.size());
@@ -384,6 +390,72 @@ struct ValueTraits<std::vector<T>> {
     static std::vector<T> From(const Value& v) { return detail::ListFromValue<T>(v); }
     static int Match(const Value& v) noexcept { return detail::MatchList<T>(v); }
     static TypeDesc Desc() { return TypeDesc::ListOf(ValueTraits<T>::Desc()); }
+};
+
+namespace detail {
+/// The Map of a C++ map's entries in the order given.
+template <class T, class Entries>
+Value MapToValue(const Entries& entries) {
+    Value::Map map;
+    map.reserve(entries.size());
+    for (const auto& [key, item] : entries) map.emplace_back(key, ValueTraits<T>::To(item));
+    return Value(std::move(map));
+}
+/// Fills `out` (a C++ map) from a Map, or from an empty List; a repeated key keeps its last entry.
+template <class T, class Out>
+Out MapFromValue(const Value& v, const TypeDesc& desc) {
+    Out out;
+    if (v.kind() == ValueKind::List && v.AsList().empty()) return out;
+    if (v.kind() != ValueKind::Map) ThrowMismatch(desc, v);
+    for (const auto& [key, item] : v.AsMap()) {
+        try {
+            out.insert_or_assign(key, ValueTraits<T>::From(item));
+        } catch (const ReflectionError& e) {
+            ThrowEntry(key, e);
+        }
+    }
+    return out;
+}
+template <class T>
+int MatchMap(const Value& v) noexcept {
+    if (v.kind() == ValueKind::List) return v.AsList().empty() ? MatchScore::Convert : MatchScore::None;
+    if (v.kind() != ValueKind::Map) return MatchScore::None;
+    int score = MatchScore::Exact;
+    for (const auto& entry : v.AsMap()) {
+        const int s = ValueTraits<T>::Match(entry.second);
+        if (s < score) score = s;
+        if (score == MatchScore::None) break;
+    }
+    return score;
+}
+}  // namespace detail
+
+template <class T, class Compare, class Alloc>
+struct ValueTraits<std::map<std::string, T, Compare, Alloc>> {
+    using M = std::map<std::string, T, Compare, Alloc>;
+    static Value To(const M& v) { return detail::MapToValue<T>(v); }
+    static M From(const Value& v) { return detail::MapFromValue<T, M>(v, Desc()); }
+    static int Match(const Value& v) noexcept { return detail::MatchMap<T>(v); }
+    static TypeDesc Desc() { return TypeDesc::MapOf(ValueTraits<T>::Desc()); }
+};
+
+/// Entries are sorted by key, so that the Map (and what scripts see) does not depend on hashing.
+template <class T, class Hash, class Equal, class Alloc>
+struct ValueTraits<std::unordered_map<std::string, T, Hash, Equal, Alloc>> {
+    using M = std::unordered_map<std::string, T, Hash, Equal, Alloc>;
+    static Value To(const M& v) {
+        std::vector<const typename M::value_type*> sorted;
+        sorted.reserve(v.size());
+        for (const auto& entry : v) sorted.push_back(&entry);
+        std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        Value::Map map;
+        map.reserve(sorted.size());
+        for (const auto* entry : sorted) map.emplace_back(entry->first, ValueTraits<T>::To(entry->second));
+        return Value(std::move(map));
+    }
+    static M From(const Value& v) { return detail::MapFromValue<T, M>(v, Desc()); }
+    static int Match(const Value& v) noexcept { return detail::MatchMap<T>(v); }
+    static TypeDesc Desc() { return TypeDesc::MapOf(ValueTraits<T>::Desc()); }
 };
 
 /// Parameters only need a view; the converted elements live in the vector that From returns.

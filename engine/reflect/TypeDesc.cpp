@@ -35,6 +35,12 @@ TypeDesc TypeDesc::OptionalOf(TypeDesc element) {
     return d;
 }
 
+TypeDesc TypeDesc::MapOf(TypeDesc value) {
+    TypeDesc d = ListOf(std::move(value));
+    d.kind_ = TypeDescKind::Map;
+    return d;
+}
+
 TypeDesc TypeDesc::FunctionOf(TypeDesc result, std::vector<TypeDesc> params) {
     std::vector<TypeDesc> children;
     children.reserve(params.size() + 1);
@@ -53,7 +59,7 @@ const TypeInfo* TypeDesc::Resolve(const Registry& registry) const {
 const TypeInfo* TypeDesc::Resolve() const { return Resolve(Registry::Instance()); }
 
 const TypeDesc& TypeDesc::element() const {
-    if ((kind_ != TypeDescKind::List && kind_ != TypeDescKind::Optional) || !children_)
+    if ((kind_ != TypeDescKind::List && kind_ != TypeDescKind::Optional && kind_ != TypeDescKind::Map) || !children_)
         throw ReflectionError("type description has no element type");
     return (*children_)[0];
 }
@@ -84,6 +90,7 @@ std::string TypeDesc::ToString(const Registry& registry) const {
             return ReadableTypeName(*cpp_);
         }
         case TypeDescKind::List: return "list<" + element().ToString(registry) + ">";
+        case TypeDescKind::Map: return "map<string, " + element().ToString(registry) + ">";
         case TypeDescKind::Optional: return element().ToString(registry) + "?";
         case TypeDescKind::Function: {
             std::string text = "function(";

@@ -2,7 +2,8 @@
 // The declared type of a parameter, field, property or result, as the registry records it.
 //
 // A TypeDesc is printable ("int", "uint16", "string", "bytes", "Host.Engine.Vector3",
-// "list<int>", "int?", "function(int, bytes)", "function(int) -> bool") and comparable.
+// "list<int>", "map<string, int>", "int?", "function(int, bytes)", "function(int) -> bool")
+// and comparable.
 // Registered types are kept by their C++ type and resolved when printed, so a member may
 // name a type that is registered after it.
 #include <cstdint>
@@ -32,6 +33,7 @@ enum class TypeDescKind : std::uint8_t {
     List,      // element()
     Optional,  // element() or nil
     Function,  // params() and result()
+    Map,       // string keys, element() values
 };
 
 class TypeDesc {
@@ -44,6 +46,8 @@ public:
     /// Object, Boxed or Enum of the C++ type `type`.
     static TypeDesc Named(TypeDescKind kind, const std::type_info& type);
     static TypeDesc ListOf(TypeDesc element);
+    /// A map with string keys and `value` values.
+    static TypeDesc MapOf(TypeDesc value);
     static TypeDesc OptionalOf(TypeDesc element);
     static TypeDesc FunctionOf(TypeDesc result, std::vector<TypeDesc> params);
 
@@ -57,7 +61,7 @@ public:
     const TypeInfo* Resolve(const Registry& registry) const;
     const TypeInfo* Resolve() const;
 
-    /// List/Optional element.
+    /// List/Optional element; the value type of a Map.
     const TypeDesc& element() const;
     /// Function result.
     const TypeDesc& result() const;
@@ -75,7 +79,7 @@ private:
     TypeDescKind kind_ = TypeDescKind::Void;
     std::string_view label_;
     const std::type_info* cpp_ = nullptr;
-    // List/Optional: {element}; Function: {result, params...}.
+    // List/Optional/Map: {element}; Function: {result, params...}.
     std::shared_ptr<const std::vector<TypeDesc>> children_;
 };
 

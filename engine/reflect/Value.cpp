@@ -18,6 +18,7 @@ std::string_view ValueKindName(ValueKind kind) {
         case ValueKind::Boxed: return "boxed";
         case ValueKind::List: return "list";
         case ValueKind::Function: return "function";
+        case ValueKind::Map: return "map";
     }
     return "?";
 }
@@ -42,7 +43,8 @@ ValueKind Value::kind() const noexcept {
         case 5: return std::get<Ref<Object>>(data_) ? ValueKind::Object : ValueKind::Nil;
         case 6: return ValueKind::Boxed;
         case 7: return ValueKind::List;
-        default: return ValueKind::Function;
+        case 8: return ValueKind::Function;
+        default: return ValueKind::Map;
     }
 }
 
@@ -87,6 +89,11 @@ Object* Value::AsObject() const {
 const Value::List& Value::AsList() const {
     if (const auto* list = std::get_if<std::shared_ptr<const List>>(&data_)) return **list;
     ThrowKind("list");
+}
+
+const Value::Map& Value::AsMap() const {
+    if (const auto* map = std::get_if<std::shared_ptr<const Map>>(&data_)) return **map;
+    ThrowKind("map");
 }
 
 const std::shared_ptr<const Callable>& Value::AsFunction() const {

@@ -9,7 +9,8 @@
 //   cross as strings), Object (a Ref<Object>: reads as Nil once the object is freed),
 //   Boxed (a shared heap copy of a struct, a shared host-class instance, or a move-only
 //   result, tagged with its registered TypeInfo), List (a shared immutable vector of
-//   Values), Function (a shared Callable).
+//   Values), Function (a shared Callable), Map (a shared immutable list of string-keyed
+//   entries, in the order they were given).
 //
 // Copying a Value is cheap: strings are copied, everything else is shared. Boxed values
 // are shared between copies of the Value; converting back to a C++ struct copies it out.
@@ -40,9 +41,9 @@ namespace Engine {
 class TypeInfo;
 class Value;
 
-enum class ValueKind : std::uint8_t { Nil, Bool, Int, Float, String, Object, Boxed, List, Function };
+enum class ValueKind : std::uint8_t { Nil, Bool, Int, Float, String, Object, Boxed, List, Function, Map };
 
-/// "nil", "bool", "int", "float", "string", "object", "boxed", "list", "function".
+/// "nil", "bool", "int", "float", "string", "object", "boxed", "list", "function", "map".
 std::string_view ValueKindName(ValueKind kind);
 
 /// A function that scripts or C++ can call through a Value.
@@ -150,6 +151,9 @@ const TypeInfo& CachedTypeOf() {
 class Value {
 public:
     using List = std::vector<Value>;
+    /// String-keyed entries, in order: C++ maps and script tables give them sorted by key. A key
+    /// given twice converts to a C++ map as its last entry.
+    using Map = std::vector<std::pair<std::string, Value>>;
 
     Value() noexcept = default;
     Value(std::nullptr_t) noexcept {}
@@ -175,6 +179,7 @@ public:
     template <class T>
     Value(const Ref<T>& ref) : Value(static_cast<Object*>(ref.Get())) {}
     Value(List list) : data_(std::make_shared<const List>(std::move(list))) {}
+    Value(Map map) : data_(std::make_shared<const Map>(std::move(map))) {}
     /// A function value; an empty pointer reads as Nil.
     Value(std::shared_ptr<const Callable> function) noexcept {
         if (function && *function) data_ = std::move(function);
@@ -229,6 +234,7 @@ public:
     /// The engine object; null for Nil (and for a freed object).
     Object* AsObject() const;
     const List& AsList() const;
+    const Map& AsMap() const;
     const std::shared_ptr<const Callable>& AsFunction() const;
     const BoxedValue& AsBoxed() const;
 
@@ -275,7 +281,7 @@ private:
     [[noreturn]] void ThrowKind(std::string_view expected) const;
 
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Ref<Object>, BoxedValue,
-                 std::shared_ptr<const List>, std::shared_ptr<const Callable>>
+                 std::shared_ptr<const List>, std::shared_ptr<const Callable>, std::shared_ptr<const Map>>
         data_;
 };
 

@@ -141,6 +141,7 @@ public:
                 return Convert(json, type.element(), field);
             case TypeDescKind::Void:
             case TypeDescKind::Function:
+            case TypeDescKind::Map:
                 break;
         }
         return Fail(field, "a value of type " + TypeLabel(type) + " cannot be written in a template");

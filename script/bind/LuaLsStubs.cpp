@@ -34,6 +34,7 @@ std::string LuaType(const Engine::TypeDesc& desc, const Engine::Registry& regist
         }
         case K::Enum: return "integer";
         case K::List: return LuaType(desc.element(), registry) + "[]";
+        case K::Map: return "table<string, " + LuaType(desc.element(), registry) + ">";
         case K::Optional: return LuaType(desc.element(), registry) + "?";
         case K::Function: {
             std::string text = "fun(";

@@ -57,7 +57,7 @@ const std::vector<SurfaceRow>& HostTypes() {
          false},
         {"Orvane.SoundPlayerManager", "Host.Orvane.SoundPlayerManager.Instance",
          {"SetMute", "PlayMusic", "PlayGameSound", "PlayLoopGameSound", "StopLoopSound", "GetIdleSource", "StopSound",
-          "PlayClicp", "IsPlayBgMusic", "Dispose", "bgAudioSource", "gameSourceList", "loopSound",
+          "PlayClicp", "IsPlayBgMusic", "Dispose", "bgAudioSource", "gameSourceList", "loopSound", "dict",
           "canPlayGameSound"},
          {"Instance"}, {}, false},
         {"Orvane.HttpTool", "Host.Orvane.HttpTool.Instance",

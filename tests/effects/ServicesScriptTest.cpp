@@ -96,6 +96,7 @@ TEST_F(ServicesScriptTest, ScriptsFetchAssetsLoadPicturesAndPlaySounds) {
         local player = Host.Orvane.SoundPlayerManager.Instance
         player:PlayGameSound("lua/bundle", "click")
         local channel = player.gameSourceList[1]
+        assert(player.dict["lua/bundle"]["click"] == clip, "the player's cache, as scripts see it")
         assert(channel.isPlaying and channel.clip.name == "click", "the player played what arrived")
         local again = nil
         rm:LoadImageFromLocalOrURL("face.png", "http://127.0.0.1:1/unused", function(texture) again = texture end)
