@@ -37,6 +37,7 @@ void DownLoadGame::Cancel() {
     ++pass_;  // results of the running download no longer count
     StopAllTasks();
     DestroyTransfers();
+    if (passContext_) passContext_->EndReplacing();
     needDownLoadDict.clear();
     failList.clear();
 }
@@ -65,6 +66,7 @@ void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
         if (ResultCallback report = onResult) report(gameName, false);
         return;
     }
+    passContext_->BeginReplacing(*needDownLoadQueue);
     StartTask(StartTransfers(std::move(files), pass_, false));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -19,21 +20,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteManifest(const VersionInfo& info, const fs::path& dataFolder) {
-    const std::optional<fs::path> file = PathUtil::ResolveInside(dataFolder, BuildConfig::versionFileName);
-    std::string error = "no data folder to hold it";
-    if (file && Engine::WriteFileAtomically(*file, info.ToCsvText(), &error)) return true;
-    Engine::Log::Error("versions.csv not written: " + error);
-    return false;
-}
-
-/// `info` without the entries of `path`.
-VersionInfo Without(const VersionInfo& info, const std::string& path) {
+/// `info` without the entries of `paths` and of the paths it is replacing.
+VersionInfo Without(const VersionInfo& info, const std::set<std::string>& paths) {
     VersionInfo rest;
     rest.version = info.version;
     for (const VersionFileInfoPtr& entry : info.infoList)
-        if (entry && entry->path != path) rest.AddFileInfo(entry);
+        if (entry && !paths.count(entry->path) && !info.replacing.count(entry->path)) rest.AddFileInfo(entry);
     return rest;
+}
+
+/// Writes `info` less `left out` and what it is replacing; first flushes the file system,
+/// so that every file the written manifest lists is on the disk with its bytes.
+bool WriteManifest(const VersionInfo& info, const fs::path& dataFolder, const std::set<std::string>& leftOut = {}) {
+    const std::optional<fs::path> file = PathUtil::ResolveInside(dataFolder, BuildConfig::versionFileName);
+    std::string error = "no data folder to hold it";
+    if (file && Engine::SyncFileSystem(dataFolder, &error) &&
+        Engine::WriteFileAtomically(*file, Without(info, leftOut).ToCsvText(), &error))
+        return true;
+    Engine::Log::Error("versions.csv not written: " + error);
+    return false;
 }
 
 }  // namespace
@@ -116,17 +121,41 @@ bool DownloadContext::StoreFile(const VersionFileInfo& entry, std::span<const st
 
     // The manifest on disk may list the old file; take it out before the bytes change.
     const VersionFileInfoPtr listed = localVersionInfo->GetVersionFileInfo(entry.path);
-    if (listed && listed->md5 != entry.md5 && !WriteManifest(Without(*localVersionInfo, entry.path), dataFolder)) {
+    // (unless a pass has taken it out already, and flushes before it lists the file again).
+    const bool batched = localVersionInfo->replacing.count(entry.path) > 0;
+    if (!batched && listed && listed->md5 != entry.md5 &&
+        !WriteManifest(*localVersionInfo, dataFolder, {entry.path})) {
         error = "the manifest could not drop the old entry of \"" + entry.path + "\"";
         return false;
     }
     const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!Engine::WriteFileAtomically(*target, content, &error)) return false;
+    const auto flush = batched ? Engine::FlushMode::Deferred : Engine::FlushMode::Durable;
+    if (!Engine::WriteFileAtomically(*target, content, &error, flush)) return false;
     localVersionInfo->UpdateVersionFileInfo(std::make_shared<VersionFileInfo>(entry));
     return true;
 }
 
-bool DownloadContext::WriteLocalManifest() const {
+void DownloadContext::BeginReplacing(const VersionFileQueue& queue) {
+    EndReplacing();
+    if (!localVersionInfo) return;
+    std::set<std::string> paths;
+    for (const VersionFileInfoPtr& entry : queue)
+        if (entry) paths.insert(entry->path);
+    if (paths.empty() || !WriteManifest(*localVersionInfo, dataFolder, paths)) return;
+    replacingPaths.assign(paths.begin(), paths.end());
+    for (const std::string& path : replacingPaths) localVersionInfo->replacing.insert(path);
+}
+
+void DownloadContext::EndReplacing() {
+    if (localVersionInfo)
+        for (const std::string& path : replacingPaths)
+            if (const auto it = localVersionInfo->replacing.find(path); it != localVersionInfo->replacing.end())
+                localVersionInfo->replacing.erase(it);
+    replacingPaths.clear();
+}
+
+bool DownloadContext::WriteLocalManifest() {
+    EndReplacing();
     if (!localVersionInfo) {
         Engine::Log::Error("versions.csv not written: no data-folder manifest");
         return false;

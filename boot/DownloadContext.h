@@ -9,6 +9,12 @@
 // place; the manifest entry is recorded (in memory) only after that; and before a file
 // that the manifest lists with another digest is replaced, the manifest is rewritten
 // without it, so the old entry never describes the new bytes.
+//
+// A pass replaces many files at once: BeginReplacing takes all of them out of the manifest
+// file in one write, StoreFile then writes them without flushing each one, and the pass's
+// WriteLocalManifest flushes the data folder's file system once before the manifest lists
+// them again. Every manifest write leaves out the paths still being replaced, so the
+// invariant also holds for a power loss, at one flush per pass instead of two per file.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -80,9 +86,20 @@ struct DownloadContext {
     /// place; the old file and the manifest entry then stay as they were.
     bool StoreFile(const VersionFileInfo& entry, std::span<const std::uint8_t> bytes, std::string& error);
 
-    /// Writes localVersionInfo as the data folder's "versions.csv", crash-safely. False,
-    /// with an error line, when it could not be written (the old file then stays).
-    bool WriteLocalManifest() const;
+    /// Starts replacing the files of `queue` (see the top of this file). When the manifest
+    /// cannot be written the files are stored one by one as without it.
+    void BeginReplacing(const VersionFileQueue& queue);
+    /// Lets this pass's paths back into the manifest file (the next write lists them).
+    /// Once; later calls do nothing.
+    void EndReplacing();
+
+    /// Ends replacing, flushes the data folder's file system and writes localVersionInfo
+    /// as the data folder's "versions.csv", crash-safely. False, with an error line, when
+    /// either failed (the old file then stays).
+    bool WriteLocalManifest();
+
+    /// The paths this pass holds in localVersionInfo->replacing.
+    std::vector<std::string> replacingPaths;
 };
 
 }  // namespace Orvane

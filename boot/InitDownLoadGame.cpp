@@ -23,6 +23,7 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
     if (running_) {  // a new pass replaces the running one
         StopTask(starter_);
         DestroyTransfers();
+        passContext_->EndReplacing();
     }
     ++pass_;
     running_ = true;
@@ -33,6 +34,7 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
     needDownLoadDict.clear();
     // The pass works on its own copy, so a context set meanwhile waits for the next pass.
     passContext_ = context_->ForPass();
+    passContext_->BeginReplacing(needDownLoadQueue);
     starter_ = StartTask(StartTransfers(needDownLoadQueue, pass_));
 }
 

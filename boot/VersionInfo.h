@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,10 @@ public:
     std::string version;
     /// The entries in file order.
     std::vector<VersionFileInfoPtr> infoList;
+    /// The data folder's manifest only: paths whose files a download pass is replacing. The
+    /// manifest file leaves them out until that pass has flushed what it stored (a path
+    /// may be held by more than one pass). See DownloadContext::BeginReplacing.
+    std::multiset<std::string> replacing;
 
     static constexpr std::string_view specialPrefix = "game_";
     static constexpr std::string_view specialPrefixLua = "luabytes/game_";

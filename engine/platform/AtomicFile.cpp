@@ -57,7 +57,8 @@ std::filesystem::path AtomicTempPath(const std::filesystem::path& file) {
     return tmp;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error,
+                         FlushMode flush) {
     namespace fs = std::filesystem;
     const fs::path folder = file.parent_path();
     std::error_code ec;
@@ -70,7 +71,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     {
         FileDescriptor out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out.valid()) return Fail(error, "cannot create", tmp, errno);
-        if (!WriteAll(out.get(), bytes) || ::fsync(out.get()) != 0 || !out.Close()) {
+        const bool durable = flush == FlushMode::Durable;
+        if (!WriteAll(out.get(), bytes) || (durable && ::fsync(out.get()) != 0) || !out.Close()) {
             const int err = errno;
             fs::remove(tmp, ec);
             return Fail(error, "cannot write", tmp, err);
@@ -84,9 +86,17 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         return Fail(error, "cannot replace", file, err);
     }
 
+    if (flush == FlushMode::Deferred) return true;
     // Make the rename itself durable; a failure here no longer risks the content.
     FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
+    return true;
+}
+
+bool SyncFileSystem(const std::filesystem::path& path, std::string* error) {
+    FileDescriptor fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return Fail(error, "cannot open", path, errno);
+    if (::syncfs(fd.get()) != 0) return Fail(error, "cannot flush the file system of", path, errno);
     return true;
 }
 
