@@ -1,0 +1,341 @@
+// A content update of 500 files: `orvane --headless` booting a package that shipped
+// version 1.0.0 while the content server has 1.0.1, in which all 500 content bundles
+// (100 KB of random bytes each, so nothing compresses) changed. The server is nginx on
+// 127.0.0.1 (the tests' fixture) serving an orvane-pack publish tree; the data folder starts
+// synced to 1.0.0 (copied from a template before each run, untimed).
+//
+// The benchmark's time is the host's wall time for the whole run (start, check, 500
+// downloads, re-check, scripts, quit). In the same iteration, untimed:
+//   curl --parallel --parallel-max 50 -s -K <config>   the same 500 URLs, each to a file
+//   orvane --headless on the updated data folder       the boot with nothing to update
+// The two clients alternate which goes first. Counters (medians over the iterations):
+//   host_ms, host_frames, host_cpu_ms   the update run (cpu: user + system of the child;
+//                                       the benchmark's own CPU time leaves it out)
+//   curl_ms                             the same 500 files fetched by curl
+//   boot_ms, boot_frames                the run with nothing to update
+//   ms_per_file     = (host_ms - curl_ms) / 500: the host's cost per file beyond curl's
+//   frames_per_file = host_frames / 500: the host starts one download per frame, so >= 1
+//   update_ms_per_file = (host_ms - boot_ms - curl_ms) / 500: as ms_per_file, boot left out
+//   update_frames_per_file = (host_frames - boot_frames) / 500: as frames_per_file, boot
+//                            left out
+// Targets: update_ms_per_file <= 1, update_frames_per_file <= 1.1.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/ContentServer.h"
+#include "tools/pack/CommandLine.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFiles = 500;
+constexpr std::size_t kFileSize = 100 * 1024;
+constexpr int kParallel = 50;
+constexpr int kChannel = 7;
+constexpr const char* kCurl = "/usr/bin/curl";
+constexpr const char* kPlatform = "Android";
+
+// The repository root (bench/..), for the demo's loading screen.
+fs::path RepoRoot() { return fs::path(__FILE__).parent_path().parent_path(); }
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void Put(const fs::path& file, std::string_view content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string Name(int i) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "f%03d", i);
+    return buffer;
+}
+
+// Bundle "content/fNNN" holds the one source file content/fNNN.bin.
+std::string BundlePath(int i) { return "content/" + Name(i); }
+
+// The content source: the demo's loading screen, a start script that quits at once, and
+// the 500 content files (bytes from `seed`).
+void WriteSource(const fs::path& source, const std::string& serverUrl, unsigned seed) {
+    fs::create_directories(source / "loading");
+    for (const auto& entry : fs::directory_iterator(RepoRoot() / "demo" / "loading"))
+        fs::copy_file(entry.path(), source / "loading" / entry.path().filename(), fs::copy_options::overwrite_existing);
+    Put(source / "lua" / "Start" / "Lua" / "GameMain.lua",
+        "GameMain = {}\n"
+        "function GameMain.Start(param)\n"
+        "    Host.Engine.Debug.Log(\"GameMain.Start(\" .. tostring(param) .. \")\")\n"
+        "    Host.Orvane.UpdateManager.Instance:QuitApp()\n"
+        "end\n"
+        "function GameMain.OnApplicationQuit() end\n"
+        "function GameMain.OnApplicationFocus(focused) end\n"
+        "function GameMain.OnReceivedMessage(text) end\n");
+
+    std::ostringstream description;
+    description << "{\n  \"version\": \"1.0.0\",\n  \"platform\": \"" << kPlatform << "\",\n  \"bundles\": {\n"
+                << "    \"uiinitloading\": {\"files\": [\"loading/uiinitloading.template.json\"],\n"
+                << "      \"atlas\": {\"name\": \"loading_art\", \"files\": [\"loading/*.png\"]}},\n";
+    for (int i = 0; i < kFiles; ++i)
+        description << "    \"" << BundlePath(i) << "\": {\"files\": [\"content/" << Name(i) << ".bin\"]},\n";
+    description << "  },\n  \"scripts\": {\"Start\": \"lua/Start\"},\n"
+                << "  \"config\": {\"channel\": " << kChannel << ", \"gameParam\": \"all\", \"updateUrl\": \""
+                << serverUrl << "\", \"openLog\": false}\n}\n";
+    Put(source / "pack.json", description.str());
+
+    std::mt19937_64 random(seed);
+    std::string bytes(kFileSize, '\0');
+    for (int i = 0; i < kFiles; ++i) {
+        for (std::size_t b = 0; b + 8 <= bytes.size(); b += 8) {
+            const std::uint64_t word = random();
+            for (int k = 0; k < 8; ++k) bytes[b + static_cast<std::size_t>(k)] = static_cast<char>(word >> (8 * k));
+        }
+        Put(source / "content" / (Name(i) + ".bin"), bytes);
+    }
+}
+
+// Runs orvane-pack with `args`; its messages on failure.
+std::optional<std::string> Pack(const std::vector<std::string>& args, std::string* output = nullptr) {
+    std::ostringstream out;
+    std::ostringstream err;
+    if (Orvane::Pack::RunTool(args, out, err) != 0) return err.str();
+    if (output) *output = out.str();
+    return std::nullopt;
+}
+
+// A finished child process: exit status, wall and CPU time, what it wrote to stdout and
+// stderr.
+struct ProcessRun {
+    int status = -1;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    std::string output;
+    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+};
+
+std::optional<ProcessRun> RunProcess(const std::vector<std::string>& command) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    ProcessRun run;
+    const auto begin = Clock::now();
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        return std::nullopt;
+    }
+    char buffer[8192];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    rusage usage{};
+    if (::wait4(pid, &run.status, 0, &usage) != pid) return std::nullopt;
+    run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
+    return run;
+}
+
+// "orvane: ran N frames headless" -> N; -1 when the line is missing.
+long FramesRun(const std::string& output) {
+    const std::string prefix = "orvane: ran ";
+    const auto at = output.rfind(prefix);
+    if (at == std::string::npos) return -1;
+    return std::strtol(output.c_str() + at + prefix.size(), nullptr, 10);
+}
+
+// The content version the data folder's versions.csv names (its first record).
+std::string DataVersion(const fs::path& data) {
+    std::string text = Slurp(data / "versions.csv");
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text.substr(0, text.find('\n'));
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+struct Setup {
+    fs::path package;
+    fs::path syncedData;  // the data folder at 1.0.0, copied for each run
+    fs::path data;
+    fs::path curlOut;
+    fs::path curlConfig;
+};
+
+std::vector<std::string> HostCommand(const Setup& setup) {
+    return {ORVANE_BIN, "--headless", "--package", setup.package.string(), "--data", setup.data.string()};
+}
+
+void BM_Update(benchmark::State& state, const Setup* setup) {
+    const std::vector<std::string> curlCommand{kCurl, "--parallel", "--parallel-max", std::to_string(kParallel),
+                                               "-s", "-S", "-f", "-K", setup->curlConfig.string()};
+    std::vector<double> host, hostCpu, hostFrames, curl, boot, bootFrames;
+    bool hostFirst = true;
+    std::string failure;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(setup->data, ec);
+        fs::copy(setup->syncedData, setup->data, fs::copy_options::recursive);
+        fs::remove_all(setup->curlOut, ec);
+        fs::create_directories(setup->curlOut);
+
+        std::optional<ProcessRun> curlRun;
+        if (!hostFirst) curlRun = RunProcess(curlCommand);
+        state.ResumeTiming();
+        const std::optional<ProcessRun> hostRun = RunProcess(HostCommand(*setup));
+        state.PauseTiming();
+        if (hostFirst) curlRun = RunProcess(curlCommand);
+        hostFirst = !hostFirst;
+
+        if (!hostRun || !hostRun->ok() || FramesRun(hostRun->output) < 0 || DataVersion(setup->data) != "1.0.1") {
+            failure = "the update run failed: " + (hostRun ? hostRun->output.substr(0, 3000) : std::string("no process"));
+        } else if (!curlRun || !curlRun->ok()) {
+            failure = "curl failed: " + (curlRun ? curlRun->output.substr(0, 2000) : std::string("no process"));
+        }
+        std::optional<ProcessRun> bootRun;
+        if (failure.empty()) {
+            bootRun = RunProcess(HostCommand(*setup));
+            if (!bootRun || !bootRun->ok() || FramesRun(bootRun->output) < 0)
+                failure = "the run with nothing to update failed: " + (bootRun ? bootRun->output.substr(0, 2000) : "");
+        }
+        state.ResumeTiming();
+        if (!failure.empty()) break;
+
+        host.push_back(hostRun->seconds);
+        hostCpu.push_back(hostRun->cpuSeconds);
+        hostFrames.push_back(static_cast<double>(FramesRun(hostRun->output)));
+        curl.push_back(curlRun->seconds);
+        boot.push_back(bootRun->seconds);
+        bootFrames.push_back(static_cast<double>(FramesRun(bootRun->output)));
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    const double hostMs = Median(host) * 1000.0;
+    const double curlMs = Median(curl) * 1000.0;
+    const double bootMs = Median(boot) * 1000.0;
+    state.counters["host_ms"] = hostMs;
+    state.counters["host_frames"] = Median(hostFrames);
+    state.counters["host_cpu_ms"] = Median(hostCpu) * 1000.0;
+    state.counters["curl_ms"] = curlMs;
+    state.counters["boot_ms"] = bootMs;
+    state.counters["boot_frames"] = Median(bootFrames);
+    state.counters["ms_per_file"] = (hostMs - curlMs) / kFiles;
+    state.counters["frames_per_file"] = Median(hostFrames) / kFiles;
+    state.counters["update_ms_per_file"] = (hostMs - bootMs - curlMs) / kFiles;
+    state.counters["update_frames_per_file"] = (Median(hostFrames) - Median(bootFrames)) / kFiles;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
+}
+
+// Everything the iterations share: a published 1.0.0 and 1.0.1, the 1.0.0 package, a data
+// folder synced to 1.0.0 and curl's URL list. Empty string on success, else the reason.
+std::string Prepare(const fs::path& root, const E2e::ContentServer& server, Setup& setup) {
+    const fs::path source = root / "source";
+    const fs::path www = server.root();
+    setup.package = root / "package";
+    setup.syncedData = root / "synced";
+    setup.data = root / "data";
+    setup.curlOut = root / "curl";
+    setup.curlConfig = root / "urls.curl";
+
+    WriteSource(source, server.url(), 1);
+    if (auto error = Pack({"publish", source.string(), "--server", www.string()})) return "publish 1.0.0: " + *error;
+    if (auto error = Pack({"package", source.string(), "--out", setup.package.string()})) return "package: " + *error;
+    // With the server at the package's version, the first run only copies the package.
+    fs::create_directories(setup.syncedData);
+    const std::optional<ProcessRun> sync = RunProcess(
+        {ORVANE_BIN, "--headless", "--package", setup.package.string(), "--data", setup.syncedData.string()});
+    if (!sync || !sync->ok() || DataVersion(setup.syncedData) != "1.0.0")
+        return "the syncing orvane run failed: " + (sync ? sync->output.substr(0, 3000) : std::string());
+
+    WriteSource(source, server.url(), 2);
+    std::string published;
+    if (auto error = Pack({"publish", source.string(), "--server", www.string(), "--version", "1.0.1"}, &published))
+        return "publish 1.0.1: " + *error;
+    if (published.find(": " + std::to_string(kFiles) + " changed files") == std::string::npos)
+        return "1.0.1 should change exactly the content files: " + published;
+
+    std::ofstream config(setup.curlConfig);
+    for (int i = 0; i < kFiles; ++i)
+        config << "url = \"" << server.url() << "/version/" << kPlatform << "/1.0.1/" << BundlePath(i) << "\"\n"
+               << "output = \"" << (setup.curlOut / Name(i)).string() << "\"\n";
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!fs::exists(kCurl)) {
+        std::fprintf(stderr, "%s is not installed\n", kCurl);
+        return 1;
+    }
+
+    const fs::path root = fs::temp_directory_path() / ("orvane-update-bench-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root / "www");
+    int status = 0;
+    {
+        const E2e::ContentServer server((root / "www").string());
+        Setup setup;
+        const std::string problem = Prepare(root, server, setup);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            status = 1;
+        } else {
+            benchmark::RegisterBenchmark("BM_Update/500x100KB", BM_Update, &setup)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+            benchmark::RunSpecifiedBenchmarks();
+        }
+    }
+    benchmark::Shutdown();
+    fs::remove_all(root, ec);
+    return status;
+}
