@@ -59,27 +59,44 @@ const char* UpdateErrorName(EUpdateError error) {
     return "unknown";
 }
 
-// What the terminal line shows this frame: the copy, else a running download pass.
-ProgressSample SampleProgress(const GameLaunch& launch) {
-    ProgressSample sample;
-    if (launch.status.copy.running) {
-        sample.phase = ProgressSample::Phase::Copy;
-        sample.filesDone = launch.status.copy.done;
-        sample.filesTotal = launch.status.copy.total;
-        sample.bytesDone = launch.status.copy.bytes;
+// What the terminal line shows each frame: the copy, else a running download pass. A pass
+// that has just ended is shown once more, complete, before the line moves on.
+class BootProgressSampler {
+public:
+    ProgressSample Next(const GameLaunch& launch) {
+        ProgressSample sample;
+        if (launch.status.copy.running) {
+            sample.phase = ProgressSample::Phase::Copy;
+            sample.filesDone = launch.status.copy.done;
+            sample.filesTotal = launch.status.copy.total;
+            sample.bytesDone = launch.status.copy.bytes;
+        } else if (const InitDownLoadGame* download = Download()) {
+            if (!download->needDownLoadDict.empty()) {
+                sample.phase = ProgressSample::Phase::Download;
+                sample.filesTotal = static_cast<int>(download->needDownLoadQueue.size());
+                sample.filesDone = sample.filesTotal - static_cast<int>(download->needDownLoadDict.size());
+                sample.bytesDone = download->curDownLoadSize;
+                sample.bytesTotal = download->needDownLoadSize;
+            } else if (last_.phase == ProgressSample::Phase::Download) {
+                sample = last_;  // every file of the pass has reported
+                sample.filesDone = sample.filesTotal;
+                sample.bytesDone = download->curDownLoadSize;
+                last_ = {};
+                return sample;
+            }
+        }
+        last_ = sample;
         return sample;
     }
-    UpdateManager* manager = UpdateManager::Instance();
-    InitDownLoadGame* download = manager ? manager->initDownLoadGame.Get() : nullptr;
-    if (download && !download->needDownLoadDict.empty()) {
-        sample.phase = ProgressSample::Phase::Download;
-        sample.filesTotal = static_cast<int>(download->needDownLoadQueue.size());
-        sample.filesDone = sample.filesTotal - static_cast<int>(download->needDownLoadDict.size());
-        sample.bytesDone = download->curDownLoadSize;
-        sample.bytesTotal = download->needDownLoadSize;
+
+private:
+    static const InitDownLoadGame* Download() {
+        UpdateManager* manager = UpdateManager::CurrentInstance();  // never makes one
+        return manager ? manager->initDownLoadGame.Get() : nullptr;
     }
-    return sample;
-}
+
+    ProgressSample last_;
+};
 
 // Checks a folder argument; "" when it is usable.
 std::string CheckFolder(const char* what, const std::string& folder, bool create) {
@@ -163,6 +180,7 @@ int RunHost(const CommandLine& options) {
     const Engine::Ref<GameLaunch> launch(boot.launch);
 
     int exitCode = 0;
+    BootProgressSampler sampler;
     Engine::FramePacer pacer(fps);
     for (long long i = 0; (!budget || i < *budget) && !runtime.quitRequested(); ++i) {
         runtime.Step(display.interactive ? pacer.WaitForNextFrame() : dt);
@@ -175,7 +193,7 @@ int RunHost(const CommandLine& options) {
             }));
         }
         if (!display.interactive) {
-            progress->Update(SampleProgress(*launch));
+            progress->Update(sampler.Next(*launch));
             std::this_thread::yield();  // frames run unpaced; leave the workers their share
         }
         if (launch->status.stopped) {

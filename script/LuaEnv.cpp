@@ -222,8 +222,12 @@ void LuaEnv::Preload(const char* name, lua_CFunction opener) {
 
 bool LuaEnv::IsRunning() const noexcept {
     if (callDepth_ > 0) return true;
+    lua_State* L = token_->L;
+    if (!L) return false;
+    // Host callbacks and script tasks run on the binder's own Lua threads.
+    if (Bind::InScriptCall(L)) return true;
     lua_Debug frame;
-    return token_->L && lua_getstack(token_->L, 0, &frame) != 0;
+    return lua_getstack(L, 0, &frame) != 0;
 }
 
 void LuaEnv::Dispose() {

@@ -97,8 +97,9 @@ public:
     /// Sets package.preload[name] = opener.
     void Preload(const char* name, lua_CFunction opener);
 
-    /// Whether Lua code of this state is running now (a host call or a script frame is on
-    /// its main thread's stack): closing it then would pull the state from under that code.
+    /// Whether Lua code of this state is running now (a host call, a script frame on its main
+    /// thread's stack, or a host callback or script task on the binder's threads): closing
+    /// it then would pull the state from under that code.
     bool IsRunning() const noexcept;
 
     /// Lets the binder forget the state and closes it. Further calls do nothing (Dispose) or

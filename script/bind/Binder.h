@@ -79,6 +79,11 @@ void PushObject(lua_State* L, Engine::Object* object);
 /// functions and for running script tasks (released ones that wait for the next Tick still count).
 std::size_t LiveCallbackRefs(lua_State* L);
 
+/// True while host code is running script code of `L` through the binder (a host callback
+/// made from a script function, or a step of a script task): closing the state then would
+/// pull it from under that code.
+bool InScriptCall(lua_State* L);
+
 namespace detail {
 /// The live engine object at `index` of any registered type; else null.
 Engine::Object* ToAnyObject(lua_State* L, int index);

@@ -252,6 +252,11 @@ void PushObject(lua_State* L, Engine::Object* object) {
     detail::PushEngineObject(*state, L, object);
 }
 
+bool InScriptCall(lua_State* L) {
+    detail::State* state = detail::FindState(L);
+    return state && state->shared->callbackDepth > 0;
+}
+
 std::size_t LiveCallbackRefs(lua_State* L) {
     detail::State* state = detail::FindState(L);
     if (!state) return 0;

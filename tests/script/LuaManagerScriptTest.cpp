@@ -74,6 +74,21 @@ TEST_F(LuaManagerScriptTest, AScriptCanResetTheHostWhileItRuns) {
     EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
 }
 
+TEST_F(LuaManagerScriptTest, AHostCallbackCanResetTheHostWhileItRuns) {
+    // The timer's handler runs on the binder's call thread: the environment it resets must
+    // stay open until the handler has returned (it goes on using the state afterwards).
+    ScopedLogCapture cap;
+    Manager().SafeDoString("Host.LuaTimer.AddDelay(20, function() M:Reset() local v = Host.Engine.Vector3(1, 2, 3) "
+                           "for i = 1, 100 do v = v + Host.Engine.Vector3(i, i, i) end end)");
+    ASSERT_TRUE(Manager().luaEnv);
+    for (int i = 0; i < 10 && Manager().luaEnv; ++i) runtime.Step(0.02f);
+    EXPECT_FALSE(Manager().luaEnv) << "the handler ran and reset the host";
+    runtime.Step(0.02f);  // the retired environment closes now
+    Manager().StartGame();
+    EXPECT_EQ(Eval("M ~= nil"), "true");
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+}
+
 TEST_F(LuaManagerScriptTest, AScriptCanRestartTheGameWhileItRuns) {
     Manager().SafeDoString("old = true M:StartGame() afterRestart = true");
     ASSERT_TRUE(Manager().luaEnv);
