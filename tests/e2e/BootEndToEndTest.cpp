@@ -181,7 +181,9 @@ TEST_F(SubGameEndToEnd, CheckAndDownloadWithOneRetryPass) {
     EXPECT_EQ(server->Hits(address), 12);  // 11 failed attempts of the first pass, 1 in the retry pass
     EXPECT_EQ(Lines(ContentProblems(world.data(), latest, AnyContent)), "");
     EXPECT_EQ(Lines(ManifestProblems(world.data())), "");
-    EXPECT_EQ(ReadDataManifest(world.data())->version, TwoVersions::kLatest);
+    const std::optional<Manifest> local = ReadDataManifest(world.data());
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->version, TwoVersions::kLatest);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ namespace {
 
 using namespace E2e;
 
-constexpr int kFiles = 40;
-constexpr int kAddedFiles = 10;
+constexpr int kFiles = 54;
+constexpr int kAddedFiles = 6;
 constexpr int kTrials = 60;
 
 std::uint32_t Seed() {

@@ -50,7 +50,8 @@ bool WaitForExit(int pidfd, std::chrono::microseconds timeout) {
     pollfd fd{pidfd, POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         timespec ts{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
         const int rc = ppoll(&fd, 1, &ts, nullptr);
@@ -213,7 +214,9 @@ ContentSource::ContentSource(fs::path folder, std::string updateUrl, int channel
     SetStartScript(QuittingStartScript());
 }
 
-void ContentSource::Put(const std::string& relative, std::string_view content) { WriteFile(folder_ / relative, content); }
+void ContentSource::Put(const std::string& relative, std::string_view content) {
+    WriteFile(folder_ / relative, content);
+}
 
 void ContentSource::Remove(const std::string& relative) { fs::remove(folder_ / relative); }
 
@@ -241,8 +244,8 @@ void ContentSource::Describe(const std::string& version) const {
     i = 0;
     for (const auto& [module, source] : modules_) json << (i++ ? ", " : "") << Quote(module) << ": " << Quote(source);
     json << "},\n  \"loadingBundle\": \"uiinitloading\",\n"
-         << "  \"config\": {\"channel\": " << channel_ << ", \"gameParam\": \"all\", \"updateUrl\": " << Quote(updateUrl_)
-         << "}\n}\n";
+         << "  \"config\": {\"channel\": " << channel_ << ", \"gameParam\": \"all\", \"updateUrl\": "
+         << Quote(updateUrl_) << "}\n}\n";
     WriteFile(folder_ / "pack.json", json.str());
 }
 

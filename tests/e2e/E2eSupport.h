@@ -73,7 +73,8 @@ struct RunOptions {
 
 /// Runs `argv` (argv[0] searched in PATH) to its end with stdout and stderr going to
 /// `outputFile`, and waits for it (waitpid).
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& outputFile, const RunOptions& options = {});
+ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& outputFile,
+                         const RunOptions& options = {});
 
 /// Runs orvane-pack; throws std::runtime_error with its output when it fails.
 std::string RunPack(const std::vector<std::string>& args);
@@ -153,7 +154,8 @@ std::optional<Manifest> ReadManifest(const fs::path& file);
 inline std::optional<Manifest> ReadDataManifest(const fs::path& data) { return ReadManifest(data / "versions.csv"); }
 
 /// The entries of `to` that `from` lacks or lists with another MD5, of those `wanted` selects.
-std::vector<ManifestEntry> ChangedEntries(const Manifest& from, const Manifest& to, bool (*wanted)(const ManifestEntry&));
+std::vector<ManifestEntry> ChangedEntries(const Manifest& from, const Manifest& to,
+                                          bool (*wanted)(const ManifestEntry&));
 /// Each entry's address path (its own version's folder) once.
 std::map<std::string, int> FetchedOnce(const std::vector<ManifestEntry>& entries);
 
