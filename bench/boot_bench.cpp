@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "boot/BootScene.h"
 #include "boot/BootTypes.h"
 #include "boot/GameLaunch.h"
@@ -47,6 +48,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using BenchProcess::ExitedWith;
+using BenchProcess::FramesRun;
+using BenchProcess::ProcessRun;
+using BenchProcess::RunProcess;
 
 constexpr std::string_view kStartLine = "GameMain.Start(";
 constexpr long kMaxFrames = 100000;  // a boot that never starts the scripts
@@ -82,68 +87,11 @@ void ResetBootStatics() {
     Orvane::GloablVersionTool::remoteVersionInfo.reset();
 }
 
-// A child process with its stdout and stderr on one pipe.
-struct ProcessRun {
-    int status = -1;
-    std::string output;
-    std::optional<double> markerSeconds;  // when `marker` first reached the pipe
-    double seconds = 0;
-    double cpuSeconds = 0;  // user + system time of the child
-};
-
-std::optional<ProcessRun> RunProcess(const std::vector<std::string>& command, std::string_view marker) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv;
-    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    ProcessRun run;
-    const auto begin = Clock::now();
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
-        return std::nullopt;
-    }
-    char buffer[8192];
-    ssize_t n = 0;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
-        run.output.append(buffer, static_cast<std::size_t>(n));
-        if (!run.markerSeconds && run.output.find(marker) != std::string::npos)
-            run.markerSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    }
-    ::close(fds[0]);
-    rusage usage{};
-    if (::wait4(pid, &run.status, 0, &usage) != pid) return std::nullopt;
-    run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
-    return run;
-}
-
-bool ExitedWith(const ProcessRun& run, int code) { return WIFEXITED(run.status) && WEXITSTATUS(run.status) == code; }
 
 std::vector<std::string> HostCommand(const fs::path& data) {
     return {ORVANE_BIN, "--headless", "--package", ORVANE_DEMO_PACKAGE, "--data", data.string()};
 }
 
-// "orvane: ran N frames headless" -> N; -1 when the line is missing.
-long FramesRun(const std::string& output) {
-    const std::string prefix = "orvane: ran ";
-    const auto at = output.rfind(prefix);
-    if (at == std::string::npos) return -1;
-    return std::strtol(output.c_str() + at + prefix.size(), nullptr, 10);
-}
 
 void BM_BootInProcess(benchmark::State& state, const fs::path* data) {
     RegisterBootTypes();

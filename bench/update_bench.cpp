@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "e2e/ContentServer.h"
 #include "tools/pack/CommandLine.h"
 
@@ -48,6 +49,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using BenchProcess::FramesRun;
+using BenchProcess::ProcessRun;
+using BenchProcess::RunProcess;
 
 constexpr int kFiles = 500;
 constexpr std::size_t kFileSize = 100 * 1024;
@@ -127,59 +131,7 @@ std::optional<std::string> Pack(const std::vector<std::string>& args, std::strin
     return std::nullopt;
 }
 
-// A finished child process: exit status, wall and CPU time, what it wrote to stdout and
-// stderr.
-struct ProcessRun {
-    int status = -1;
-    double seconds = 0;
-    double cpuSeconds = 0;
-    std::string output;
-    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-};
 
-std::optional<ProcessRun> RunProcess(const std::vector<std::string>& command) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv;
-    for (const auto& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    ProcessRun run;
-    const auto begin = Clock::now();
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
-        return std::nullopt;
-    }
-    char buffer[8192];
-    ssize_t n = 0;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    rusage usage{};
-    if (::wait4(pid, &run.status, 0, &usage) != pid) return std::nullopt;
-    run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
-    return run;
-}
-
-// "orvane: ran N frames headless" -> N; -1 when the line is missing.
-long FramesRun(const std::string& output) {
-    const std::string prefix = "orvane: ran ";
-    const auto at = output.rfind(prefix);
-    if (at == std::string::npos) return -1;
-    return std::strtol(output.c_str() + at + prefix.size(), nullptr, 10);
-}
 
 // The content version the data folder's versions.csv names (its first record).
 std::string DataVersion(const fs::path& data) {
