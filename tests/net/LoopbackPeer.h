@@ -283,4 +283,18 @@ inline std::size_t ThreadCount() {
     return n;
 }
 
+/// ThreadCount() once it has come down to `expected`, or after 2 s. The kernel may still list
+/// a thread for a moment after a join has returned (its entry goes when the exit completes),
+/// so a count taken right after a join can be one too high; a thread that was not joined
+/// stays and is still counted.
+inline std::size_t SettledThreadCount(std::size_t expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::size_t n = ThreadCount();
+    while (n != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        n = ThreadCount();
+    }
+    return n;
+}
+
 }  // namespace NetTest

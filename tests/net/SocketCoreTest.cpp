@@ -183,7 +183,9 @@ protected:
         net->Connect();
         ASSERT_TRUE(PumpUntil(*net, [&] { return rec.Count(ESocketError::NORMAL) > connects; }));
     }
-    void ExpectNoThreadLeft() { EXPECT_EQ(ThreadCount(), threadsBefore_) << "a thread outlived the client's close"; }
+    void ExpectNoThreadLeft() {
+        EXPECT_EQ(SettledThreadCount(threadsBefore_), threadsBefore_) << "a thread outlived the client's close";
+    }
 
     std::shared_ptr<VbTcpNetwork> net = std::make_shared<VbTcpNetwork>();
     Recorder rec;
