@@ -1,6 +1,7 @@
 #include "app/Display.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -40,6 +41,13 @@ DisplayChoice ChooseDisplay(const CommandLine& options, const Engine::DeviceProf
             return choice;
         case DisplayMode::Window:
         case DisplayMode::Auto: {
+            // With no display server named, trying one only prints the toolkit's complaints.
+            const char* x11 = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            if (options.display == DisplayMode::Auto && !(x11 && *x11) && !(wayland && *wayland)) {
+                Engine::Log::Info("no display, running headless");
+                return choice;
+            }
             int width = 0;
             int height = 0;
             WindowSize(device, width, height);
