@@ -5,7 +5,6 @@
 // scaler, the boot object with GameLaunch and the update manager as its child), and a
 // recorder of the progress bar's values.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "boot/UIInitLoading.h"
 #include "boot/UpdateManager.h"
 #include "engine/core/SceneObject.h"
+#include "resources/BundleFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Slider.h"
@@ -36,24 +36,7 @@ using Orvane::GameLaunch;
 using Orvane::LuaManager;
 using Orvane::UIInitLoading;
 
-/// Writes a zip archive of (entry name, bytes); throws when libzip fails.
-inline void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
-    fs::create_directories(file.parent_path());
-    int error = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error),
-                                                            &zip_discard);
-    if (!archive) throw std::runtime_error("zip_open failed for " + file.string());
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(archive.get(), bytes.data(), bytes.size(), 0);
-        if (!source) throw std::runtime_error("zip_source_buffer failed");
-        if (zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(source);
-            throw std::runtime_error("zip_file_add failed for " + name);
-        }
-    }
-    if (zip_close(archive.get()) != 0) throw std::runtime_error("zip_close failed for " + file.string());
-    archive.release();
-}
+using ResourcesTest::WriteZip;
 
 /// The loading-screen bundle: the demo's template with its root renamed to `rootName`
 /// (which tells copies apart), its art left out.
