@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +28,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -47,16 +50,12 @@ int Fail(const std::string& reason, int code = 1) {
     return code;
 }
 
-const char* UpdateErrorName(EUpdateError error) {
-    switch (error) {
-        case EUpdateError::None: return "None";
-        case EUpdateError::ReadLocalVersionError: return "ReadLocalVersionError";
-        case EUpdateError::HttpUrlError: return "HttpUrlError";
-        case EUpdateError::NetError: return "NetError";
-        case EUpdateError::MD5Error: return "MD5Error";
-        case EUpdateError::JosonError: return "JosonError";
-    }
-    return "unknown";
+// The error's name as scripts see it (the registered enumeration).
+std::string UpdateErrorName(EUpdateError error) {
+    if (const Engine::TypeInfo* type = Engine::Registry::Instance().Find<EUpdateError>())
+        for (const Engine::EnumValueInfo& value : type->EnumValues())
+            if (value.value == static_cast<std::int64_t>(error)) return value.name;
+    return std::to_string(static_cast<int>(error));
 }
 
 // What the terminal line shows each frame: the copy, else a running download pass. A pass
