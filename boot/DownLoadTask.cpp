@@ -67,14 +67,16 @@ Engine::Task DownLoadTask::Start() {
     const auto request = Engine::WebRequest::Get(address);
     request->SetTimeout(context.RequestTimeout(entry->size));
     request->Send();
-    while (!request->IsDone()) {
+    // At least one frame, also when the request is done at once (the worker may finish
+    // before the first look): the result is always reported after AddTask has returned.
+    do {
         // Never above the bytes received so far, so the final count never falls below it.
         const double fraction = request->downloadProgress();
         const auto share = static_cast<std::uint64_t>(std::floor(fraction * static_cast<double>(needDownLoadSize)));
         curDownLoadSize = std::max(curDownLoadSize, std::min(share, request->downloadedBytes()));
         Report();
         co_await Engine::NextFrame{};
-    }
+    } while (!request->IsDone());
     if (request->result() != Engine::WebRequestResult::Success) {
         Engine::Log::Error(request->error() + "Error  path = " + address);
         UpdateError(static_cast<std::int32_t>(EUpdateError::NetError));
