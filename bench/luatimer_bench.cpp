@@ -1,5 +1,6 @@
 // The scripts' timer service with many live timers: a slot step with nothing due (should
-// not depend on how many timers are live), and the cost of Add and Delete.
+// not depend on how many timers are live), repeating timers that fire (the cost per fired
+// timer should not depend on how many there are), and the cost of Add and Delete.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +47,33 @@ void BM_TickFrameNothingDue(benchmark::State& state) {
     if (service->LiveCount() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("a timer fell due");
 }
 BENCHMARK(BM_TickFrameNothingDue)->Arg(1'000)->Arg(100'000)->Iterations(kTickIterations);
+
+// Repeating timers spread evenly over their period, so every step runs N / (period / 20 ms)
+// of them. The cost per fired timer (1 / items_per_second) should stay flat from 1k to 1M.
+// A period of 1 s keeps them in wheel 0; a period of 6 s sends every run through wheel 1
+// and a cascade down before it fires.
+void RunRepeating(benchmark::State& state, int periodMs) {
+    const auto count = static_cast<int>(state.range(0));
+    LuaTimerService service("LuaTimer");
+    std::int64_t fired = 0;
+    for (int i = 0; i < count; ++i)
+        service.Add(static_cast<int>(static_cast<std::int64_t>(i) * periodMs / count), periodMs, [&fired](int) {
+            ++fired;
+            return true;
+        });
+    service.Tick(periodMs * 0.002);  // two periods: every timer has run and been placed again
+    fired = 0;
+    for (auto _ : state) service.Tick(0.02);
+    state.SetItemsProcessed(fired);
+    state.counters["fired_per_step"] = static_cast<double>(fired) / static_cast<double>(state.iterations());
+    if (service.LiveCount() != static_cast<std::size_t>(count)) state.SkipWithError("a timer was lost");
+}
+
+void BM_TickRepeatingFire(benchmark::State& state) { RunRepeating(state, 1000); }
+BENCHMARK(BM_TickRepeatingFire)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+
+void BM_TickRepeatingCascadeWheel1(benchmark::State& state) { RunRepeating(state, 6000); }
+BENCHMARK(BM_TickRepeatingCascadeWheel1)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 
 // Add beside 100,000 live timers, at script-like delays up to a minute (wheels 0 and 1). The added timers
 // are deleted in batches outside the timed region.

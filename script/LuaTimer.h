@@ -16,7 +16,7 @@ public:
     LuaTimer() = delete;
 
     static void init() { Service().Init(); }
-    static void tick(float elapsedSeconds) { Service().Tick(elapsedSeconds); }
+    static void tick(double elapsedSeconds) { Service().Tick(elapsedSeconds); }
     static int Add(int delayMs, int cycleMs, Handler handler) { return Service().Add(delayMs, cycleMs, std::move(handler)); }
     static int AddDelay(int delayMs, DelayHandler handler) { return Service().AddDelay(delayMs, std::move(handler)); }
     static int Delete(int id) { return Service().Delete(id); }

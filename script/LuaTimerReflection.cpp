@@ -1,6 +1,9 @@
 #include "script/LuaTimerReflection.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -10,6 +13,14 @@
 namespace {
 
 using Orvane::LuaTimerService;
+
+// A script handler that returns nothing (nil) means "do not repeat", as a false would.
+using ScriptHandler = std::function<std::optional<bool>(int)>;
+
+Orvane::LuaTimerService::Handler FromScript(ScriptHandler handler) {
+    if (!handler) return {};
+    return [handler = std::move(handler)](int id) { return handler(id).value_or(false); };
+}
 
 // Both services show the same static surface; handlers arrive as script functions the
 // binder converts into the host callbacks.
@@ -21,10 +32,10 @@ void RegisterTimerService(Engine::Registry& r, const std::string& name) {
         .StaticField("jiffies_sec", [] { return LuaTimerService::kJiffiesSec; })
         .StaticField("nowTime", [] { return T::Service().nowTime(); })
         .StaticMethod("init", [] { T::init(); })
-        .StaticMethod("tick", [](float elapsed) { T::tick(elapsed); }, {"elapsed"})
+        .StaticMethod("tick", [](double elapsed) { T::tick(elapsed); }, {"elapsed"})
         .StaticMethod("Add",
-                      [](int delay, int cycle, typename T::Handler handler) {
-                          return T::Add(delay, cycle, std::move(handler));
+                      [](int delay, int cycle, ScriptHandler handler) {
+                          return T::Add(delay, cycle, FromScript(std::move(handler)));
                       },
                       {"delay", "cycle", "handler"})
         .StaticMethod("AddDelay",

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -237,6 +241,100 @@ TEST_F(LuaTimerServiceTest, ThrowingHandlerIsLoggedNotRescheduledAndTheRestStill
     EXPECT_TRUE(timers.IsLive(bad));  // until the scripts delete it
     timers.Delete(bad);
     EXPECT_FALSE(timers.IsLive(bad));
+}
+
+TEST_F(LuaTimerServiceTest, TickOfDaysReturnsAndRunsWhatFellDueOnceEach) {
+    // One timer per wheel, a repeating one, and one due after the jump.
+    std::vector<int> order;
+    auto once = [&](int tag) {
+        return [&order, tag](int) {
+            order.push_back(tag);
+            return false;
+        };
+    };
+    timers.Add(0, 0, once(0));
+    timers.Add(6'000, 0, once(1));
+    timers.Add(1'310'720, 0, once(2));
+    timers.Add(400'000'000, 0, once(3));
+    int repeats = 0;
+    timers.Add(20, 20, [&](int) { return ++repeats > 0; });
+    const int later = timers.Add(INT_MAX, 0, once(9));  // 24.8 days
+
+    timers.Tick(1e6);  // 11.6 days in one call
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(timers.steps(), 50'000'000);
+    EXPECT_TRUE(timers.IsLive(later));
+    timers.Tick(0.04);  // the repeating timer carries on from now
+    EXPECT_EQ(repeats, 2);
+    timers.Tick(1.2e6);
+    EXPECT_EQ(order.back(), 9);
+    EXPECT_EQ(timers.LiveCount(), 1u);  // only the repeating one
+}
+
+TEST_F(LuaTimerServiceTest, LongTicksRunTheSameTimersAsShortOnesEachOnce) {
+    // Delays over all four wheels. The reference takes 40 steps (0.8 s) per tick; long ticks
+    // skip the empty stretches. Order may differ: a cascade during one long tick places
+    // timers by the clock at its end.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> delay(0, 450'000'000);
+    std::vector<int> delays(3000);
+    for (int& d : delays) d = delay(rng);
+    auto run = [&](double firstTick, int ticks) {
+        LuaTimerService service("LuaTimer");
+        service.Tick(firstTick);  // wheel heads away from 0
+        std::vector<int> fired;
+        for (std::size_t i = 0; i < delays.size(); ++i)
+            service.Add(delays[i], 0, [&fired, i](int) {
+                fired.push_back(static_cast<int>(i));
+                return false;
+            });
+        for (int t = 0; t < ticks; ++t) service.Tick(400'000.0 / ticks);
+        std::sort(fired.begin(), fired.end());
+        return fired;
+    };
+    std::vector<int> due;
+    for (std::size_t i = 0; i < delays.size(); ++i)
+        if (delays[i] < 400'000'000 - 20) due.push_back(static_cast<int>(i));
+    for (double first : {0.0, 3.14, 5000.0}) {
+        SCOPED_TRACE(first);
+        const std::vector<int> stepped = run(first, 500'000);
+        EXPECT_TRUE(std::includes(stepped.begin(), stepped.end(), due.begin(), due.end()));
+        EXPECT_EQ(std::adjacent_find(stepped.begin(), stepped.end()), stepped.end());
+        EXPECT_EQ(run(first, 1), stepped);
+        EXPECT_EQ(run(first, 7), stepped);
+    }
+}
+
+TEST_F(LuaTimerServiceTest, TimersRunOnTimeAfterTwoHundredHours) {
+    timers.Tick(200.0 * 3600.0);
+    // A 60 Hz frame loop with frame times as the engine hands them (float seconds).
+    const double frame = static_cast<double>(1.0f / 60.0f);
+    std::vector<double> fired;
+    const double start = timers.nowTime();
+    timers.AddDelay(6'000, [&](int) { fired.push_back(timers.nowTime() - start); });
+    int repeats = 0;
+    timers.Add(0, 100, [&](int) { return ++repeats > 0; });
+    for (int i = 0; i < 8 * 60; ++i) timers.Tick(frame);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0], 6.0);
+    EXPECT_LT(fired[0], 6.0 + 0.02 + frame);
+    EXPECT_GE(repeats, 60);  // every 120 ms over 8 s
+    EXPECT_LE(repeats, 68);
+}
+
+TEST_F(LuaTimerServiceTest, NegativeOrNonFiniteElapsedTimeIsAnErrorAndChangesNothing) {
+    bool ran = false;
+    timers.AddDelay(0, [&](int) { ran = true; });
+    for (double bad : {-0.02, -1e-9, std::nan(""), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(), 2e9}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(timers.Tick(bad), std::invalid_argument);
+        EXPECT_EQ(timers.nowTime(), 0.0);
+        EXPECT_FALSE(ran);
+    }
+    timers.Tick(0.02);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
