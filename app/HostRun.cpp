@@ -26,7 +26,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceProfile.h"
-#include "engine/reflect/ApiDump.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/render/FramePacer.h"
@@ -34,6 +33,7 @@
 #include "engine/render/RenderSystem.h"
 #include "resources/AssetBundleMgr.h"
 #include "script/LuaManager.h"
+#include "script/bind/ApiText.h"
 #include "script/bind/LuaLsStubs.h"
 
 namespace Orvane::App {
@@ -149,7 +149,7 @@ int RunHost(const CommandLine& options) {
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();
         const std::string text = options.apiFormat == "luals" ? Orvane::Bind::WriteLuaLsStubs(registry)
-                                                              : Engine::DumpApi(registry);
+                                                              : Orvane::Bind::WriteScriptApi(registry);
         std::fputs(text.c_str(), stdout);
         return 0;
     }

@@ -20,8 +20,7 @@ using Engine::Registry;
 using Engine::TypeKind;
 using Orvane::HttpTool;
 
-// The form POST overload (url, dictionary) is C++ only: the registry has no
-// dictionary kind to take a script table as.
+// HttpPost takes a JSON text or, for the form POST, a table of string keys and values.
 void RegisterHttpTool(Registry& r) {
     r.Add<HttpTool>("Orvane::HttpTool", TypeKind::Class)
         .ScriptPath("Host.Orvane.HttpTool")
@@ -40,6 +39,10 @@ void RegisterHttpTool(Registry& r) {
         .Method("HttpPost",
                 static_cast<void (HttpTool::*)(const std::string&, const std::string&)>(&HttpTool::HttpPost),
                 {"url", "jsonData"})
+        .Method("HttpPost",
+                static_cast<void (HttpTool::*)(const std::string&, const std::map<std::string, std::string>&)>(
+                    &HttpTool::HttpPost),
+                {"url", "dic"})
         // nil in, nil out; otherwise the encoded text.
         .Method("UrlEncode",
                 [](const HttpTool&, const std::optional<std::string>& text) -> std::optional<std::string> {

@@ -7,12 +7,14 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/text/Utf8.h"
 #include "foundation/GameUtility.h"
 #include "net/VbTcpNetwork.h"
 #include "resources/AssetBundleMgr.h"
+#include "script/LuaAsset.h"
 #include "script/LuaManagerScript.h"
 #include "script/LuaTimer.h"
 #include "script/bind/Binder.h"
@@ -83,12 +85,23 @@ void LuaManager::InitLuaEnv() {
         return;
     }
     luaEnv->AddSearcher(&CustomLoaderSearcher, 2);  // right after package.preload
+    InstallBuiltInScripts();
     luaEnv->Preload("pb", &luaopen_pb);
     luaEnv->Preload("pb.slice", &luaopen_pb_slice);
     luaEnv->Preload("pb.buffer", &luaopen_pb_buffer);
     luaEnv->Preload("pb.conv", &luaopen_pb_conv);
     luaEnv->Preload("pb.io", &luaopen_pb_io);
     luaEnv->Preload("rapidjson", &luaopen_rapidjson);
+}
+
+void LuaManager::InstallBuiltInScripts() {
+    // LuaAsset.Require reads the app package's built-in scripts (a loader set by the
+    // embedding code wins).
+    if (LuaAsset::builtInLoader) return;
+    LuaAsset::builtInLoader = [](const std::string& name) -> std::shared_ptr<LuaAsset> {
+        const Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+        return runtime ? LuaAsset::LoadFromPackage(runtime->options().packageFolder, name) : nullptr;
+    };
 }
 
 void LuaManager::StartGame() {

@@ -97,6 +97,8 @@ public:
     /// Loads the "start" module bundle (unless simulating), creates the environment with the
     /// module searcher and the native libraries. "InitLuaEnv null!!!" when none is made.
     void InitLuaEnv();
+    /// Points LuaAsset's built-in scripts at the running app's package unless a loader is set.
+    static void InstallBuiltInScripts();
     /// InitLuaEnv (with retries), require of gameMainScriptName, GameMain.Start(game parameter).
     void StartGame();
     /// Runs `chunk` (chunk name "chunk"); a script error is written as an error line.

@@ -171,10 +171,14 @@ int CustomLoaderSearcher(lua_State* L) {
 
 void AddLuaManagerNativeMethods() {
     const std::string type = "Orvane.LuaManager";
-    Bind::AddNativeMethod(type, "DoFile", &NativeDoFile, false);
-    Bind::AddNativeMethod(type, "Require", &NativeRequire, false);
-    Bind::AddNativeMethod(type, "GetGlobalFunction", &NativeGetGlobalFunction, false);
-    Bind::AddNativeMethod(type, "GetLuaEnv", &NativeGetLuaEnv, false);
+    using Bind::NativeForm;
+    using Bind::NativeParam;
+    Bind::AddNativeMethod(type, "DoFile", &NativeDoFile, false, {NativeForm{{NativeParam{"path", "string"}}, "table?"}});
+    Bind::AddNativeMethod(type, "Require", &NativeRequire, false, {NativeForm{{NativeParam{"path", "string"}}, "table?"}});
+    Bind::AddNativeMethod(type, "GetGlobalFunction", &NativeGetGlobalFunction, false,
+                          {NativeForm{{NativeParam{"path", "string"}}, "function?"},
+                           NativeForm{{NativeParam{"tablePath", "string"}, NativeParam{"functionPath", "string"}}, "function?"}});
+    Bind::AddNativeMethod(type, "GetLuaEnv", &NativeGetLuaEnv, false, {NativeForm{{}, "LuaEnvHandle"}});
 }
 
 }  // namespace Orvane

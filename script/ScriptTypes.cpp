@@ -119,7 +119,8 @@ void RegisterScriptTypes() {
     RegisterCodecs(r);
     RegisterLuaTimerTypes(r);
     Orvane::AddLuaManagerNativeMethods();
-    Orvane::Bind::AddNativeMethod("Orvane.LuaVessel", "Inject", &Orvane::LuaVesselInject, false);
+    Orvane::Bind::AddNativeMethod("Orvane.LuaVessel", "Inject", &Orvane::LuaVesselInject, false,
+                                  {Orvane::Bind::NativeForm{{Orvane::Bind::NativeParam{"table", "table"}}, ""}});
     // The resources facade sits below the script host and reaches its module bundles here.
     Orvane::ResourcesManager::luaModuleLoader = [](const std::string& module) {
         Orvane::LuaManager::Instance()->LoadLuaAssetBundle(module);

@@ -20,6 +20,7 @@
 #include "engine/reflect/MemberInfo.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/Value.h"
+#include "script/bind/Binder.h"
 
 namespace Orvane::Bind::detail {
 
@@ -245,6 +246,7 @@ struct NativeMember {
     std::string name;
     lua_CFunction fn = nullptr;
     bool isStatic = false;
+    std::vector<NativeForm> forms;  // for listings
 };
 /// The native members added for the type path (without "Host.").
 std::vector<NativeMember> NativeMembersOf(const std::string& typePath);

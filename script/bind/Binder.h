@@ -43,6 +43,7 @@
 // Main thread only.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -64,12 +65,44 @@ void Tick(lua_State* L);
 /// Forgets everything the binder keeps for `L` (call before lua_close).
 void CloseHost(lua_State* L);
 
+/// One parameter of a native member as `--api` and the editor stubs show it; `type` is in the
+/// editors' notation ("string", "table?", "fun(id: integer)").
+struct NativeParam {
+    std::string name;
+    std::string type;
+};
+/// One form of a native member's call: its parameters and result ("" for none).
+struct NativeForm {
+    std::vector<NativeParam> params;
+    std::string result;
+};
+
 /// A member that needs the raw Lua state (takes or returns script tables or functions), added to a
 /// registered type's script surface under `name`. Instance methods get the receiver at index 1.
 /// typePath is the script path without "Host." (e.g. "Orvane.LuaManager"). States opened
 /// afterwards have it from the start; open ones find it on first use (a name they already
-/// resolved keeps its old meaning).
-void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, bool isStatic);
+/// resolved keeps its old meaning). `forms` describe its calls for `--api` and the stubs.
+void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, bool isStatic,
+                     std::vector<NativeForm> forms = {});
+
+/// A native member as the binder keeps it (for listings).
+struct NativeMethodInfo {
+    std::string name;
+    bool isStatic = false;
+    std::vector<NativeForm> forms;
+};
+/// The native members added to the type at script path `typePath` (without "Host."), in the
+/// order they were added.
+std::vector<NativeMethodInfo> NativeMethodsOf(const std::string& typePath);
+
+/// Instance members every value of `type` has beside its registered and native ones:
+/// "IsNull", and for behaviours "StartCoroutine" and "StopCoroutine".
+std::vector<NativeMethodInfo> BuiltInMembersOf(const Engine::TypeInfo& type);
+
+/// The names scripts reach, read from the tables the binder builds in `L` (OpenHost first):
+/// on values of `type` (instance = true) or on its type table (statics, enum values, nested
+/// types). Sorted.
+std::vector<std::string> ReachableNames(lua_State* L, const Engine::TypeInfo& type, bool instance);
 
 /// Pushes a host object with its registered type (engine objects keep one userdata per object; null
 /// or destroyed pushes nil).

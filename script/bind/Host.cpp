@@ -230,17 +230,26 @@ void CloseHost(lua_State* L) {
     lua_rawsetp(L, LUA_REGISTRYINDEX, &detail::kStateKey);
 }
 
-void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, bool isStatic) {
+void AddNativeMethod(std::string typePath, std::string name, lua_CFunction fn, bool isStatic,
+                     std::vector<NativeForm> forms) {
     detail::NativeTable& natives = detail::Natives();
     std::lock_guard lock(natives.mutex);
     auto& list = natives.byType[std::move(typePath)];
     for (detail::NativeMember& m : list) {
         if (m.name == name && m.isStatic == isStatic) {
             m.fn = fn;
+            m.forms = std::move(forms);
             return;
         }
     }
-    list.push_back(detail::NativeMember{std::move(name), fn, isStatic});
+    list.push_back(detail::NativeMember{std::move(name), fn, isStatic, std::move(forms)});
+}
+
+std::vector<NativeMethodInfo> NativeMethodsOf(const std::string& typePath) {
+    std::vector<NativeMethodInfo> out;
+    for (detail::NativeMember& m : detail::NativeMembersOf(typePath))
+        out.push_back(NativeMethodInfo{std::move(m.name), m.isStatic, std::move(m.forms)});
+    return out;
 }
 
 void PushObject(lua_State* L, Engine::Object* object) {

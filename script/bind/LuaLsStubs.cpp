@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,150 +12,268 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeDesc.h"
 #include "engine/reflect/TypeInfo.h"
+#include "script/bind/Binder.h"
 
 namespace Orvane::Bind {
 
+std::string ModuleStubs();  // LuaLsModules.cpp
+
 namespace {
 
-std::string TypeName(const Engine::TypeInfo& type) { return type.DisplayName(); }
+struct ListenerNames {
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::string>> byKey;  // "Type.member" or "Type.member.param"
+};
 
-std::string LuaType(const Engine::TypeDesc& desc, const Engine::Registry& registry) {
-    using K = Engine::TypeDescKind;
-    switch (desc.kind()) {
-        case K::Void: return "nil";
-        case K::Any: return "any";
-        case K::Bool: return "boolean";
-        case K::Int: return "integer";
-        case K::Float: return "number";
-        case K::String:
-        case K::Bytes: return "string";
-        case K::Object:
-        case K::Boxed: {
-            const Engine::TypeInfo* t = desc.Resolve(registry);
-            return t ? TypeName(*t) : "any";
-        }
-        case K::Enum: return "integer";
-        case K::List: return LuaType(desc.element(), registry) + "[]";
-        case K::Map: return "table<string, " + LuaType(desc.element(), registry) + ">";
-        case K::Optional: return LuaType(desc.element(), registry) + "?";
-        case K::Function: {
-            std::string text = "fun(";
-            int i = 0;
-            for (const Engine::TypeDesc& p : desc.params()) {
-                if (i) text += ", ";
-                text += "a" + std::to_string(++i) + ": " + LuaType(p, registry);
-            }
-            text += ")";
-            if (!desc.result().IsVoid()) text += ": " + LuaType(desc.result(), registry);
-            return text;
-        }
-    }
-    return "any";
+ListenerNames& Listeners() {
+    static ListenerNames names;
+    return names;
 }
 
-/// A Lua identifier for parameter `i` of `o`.
-std::string ParamName(const Engine::MethodOverload& o, std::size_t i) {
+std::vector<std::string> ListenerNamesOf(const std::string& key) {
+    ListenerNames& names = Listeners();
+    std::lock_guard lock(names.mutex);
+    const auto it = names.byKey.find(key);
+    return it == names.byKey.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::string PathWithoutHost(const Engine::TypeInfo& type) {
+    std::string path = type.scriptPath();
+    if (path.starts_with("Host.")) path.erase(0, 5);
+    return path;
+}
+
+std::string SafeName(std::string name) {
     static const std::set<std::string> reserved = {"and", "break", "do", "else", "elseif", "end", "false", "for",
                                                    "function", "goto", "if", "in", "local", "nil", "not", "or",
                                                    "repeat", "return", "then", "true", "until", "while"};
-    std::string name = i < o.paramNames.size() && !o.paramNames[i].empty() ? o.paramNames[i] : "arg" + std::to_string(i + 1);
     if (reserved.count(name)) name += "_";
     return name;
 }
 
-std::string FunType(const Engine::MethodOverload& o, const Engine::Registry& registry, const std::string& self) {
-    std::string text = "fun(";
-    bool first = true;
-    if (!self.empty()) {
-        text += "self: " + self;
-        first = false;
-    }
-    for (std::size_t i = 0; i < o.params.size(); ++i) {
-        if (!first) text += ", ";
-        first = false;
-        text += ParamName(o, i) + ": " + LuaType(o.params[i], registry);
-    }
-    text += ")";
-    if (!o.result.IsVoid()) text += ": " + LuaType(o.result, registry);
-    return text;
-}
+class StubWriter {
+public:
+    explicit StubWriter(const Engine::Registry& registry) : registry_(registry) {}
 
-bool IsIdentifier(const std::string& name) {
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
+    /// The editors' type of `desc`; `listener` names the parameters of a callback type.
+    std::string LuaType(const Engine::TypeDesc& desc, const std::string& listener = "") const {
+        using K = Engine::TypeDescKind;
+        switch (desc.kind()) {
+            case K::Void: return "nil";
+            case K::Any: return "any";
+            case K::Bool: return "boolean";
+            case K::Int: return "integer";
+            case K::Float: return "number";
+            case K::String:
+            case K::Bytes: return "string";
+            case K::Object:
+            case K::Boxed:
+            case K::Enum: {
+                const Engine::TypeInfo* t = desc.Resolve(registry_);
+                if (t && !t->scriptPath().empty()) return t->DisplayName();
+                return desc.kind() == K::Enum ? "integer" : "any";
+            }
+            case K::List: return LuaType(desc.element()) + "[]";
+            case K::Map: return "table<string, " + LuaType(desc.element()) + ">";
+            case K::Optional: return Nullable(LuaType(desc.element()));
+            case K::Function: {
+                const std::vector<std::string> names = listener.empty() ? std::vector<std::string>{} : ListenerNamesOf(listener);
+                std::string text = "fun(";
+                std::size_t i = 0;
+                for (const Engine::TypeDesc& p : desc.params()) {
+                    if (i) text += ", ";
+                    text += (i < names.size() ? SafeName(names[i]) : "a" + std::to_string(i + 1)) + ": " + LuaType(p);
+                    ++i;
+                }
+                text += ")";
+                if (!desc.result().IsVoid()) text += ": " + LuaType(desc.result());
+                return text;
+            }
+        }
+        return "any";
+    }
 
-void WriteMethod(std::ostringstream& out, const std::string& owner, const Engine::MethodInfo& m,
-                 const Engine::Registry& registry, bool isStatic) {
-    if (m.overloads.empty() || !IsIdentifier(m.name)) return;
-    const Engine::MethodOverload& first = m.overloads.front();
-    for (std::size_t i = 0; i < first.params.size(); ++i)
-        out << "---@param " << ParamName(first, i) << " " << LuaType(first.params[i], registry) << "\n";
-    if (!first.result.IsVoid()) out << "---@return " << LuaType(first.result, registry) << "\n";
-    for (std::size_t k = 1; k < m.overloads.size(); ++k)
-        out << "---@overload " << FunType(m.overloads[k], registry, isStatic ? "" : owner) << "\n";
-    out << "function " << owner << (isStatic ? "." : ":") << m.name << "(";
-    for (std::size_t i = 0; i < first.params.size(); ++i) out << (i ? ", " : "") << ParamName(first, i);
-    out << ") end\n\n";
-}
+    /// A result type: nullable where the host may hand back none.
+    std::string ResultType(const Engine::TypeDesc& desc) const {
+        using K = Engine::TypeDescKind;
+        std::string type = LuaType(desc);
+        switch (desc.kind()) {
+            case K::Object:
+            case K::Function:
+            case K::Any: return Nullable(type);
+            case K::Boxed: {
+                const Engine::TypeInfo* t = desc.Resolve(registry_);
+                return t && t->kind() == Engine::TypeKind::Struct ? type : Nullable(type);
+            }
+            default: return type;
+        }
+    }
+
+    std::string Write() {
+        std::vector<const Engine::TypeInfo*> types;
+        for (const Engine::TypeInfo* t : registry_.All())
+            if (!t->scriptPath().empty()) types.push_back(t);
+        std::sort(types.begin(), types.end(),
+                  [](const Engine::TypeInfo* a, const Engine::TypeInfo* b) { return a->scriptPath() < b->scriptPath(); });
+
+        out_ << "---@meta\n-- Host types as scripts see them (generated by orvane --api=luals).\n\n";
+        out_ << "---True when `obj` is nil or a host object that has been destroyed or closed.\n";
+        out_ << "---@param obj any\n---@return boolean\nfunction IsNull(obj) end\n\n";
+
+        // Namespace tables first, in path order, each once.
+        std::set<std::string> declared{"Host"};
+        out_ << "Host = {}\n";
+        for (const Engine::TypeInfo* t : types) {
+            const std::string& path = t->scriptPath();
+            for (std::size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', dot + 1)) {
+                const std::string prefix = path.substr(0, dot);
+                if (declared.insert(prefix).second) out_ << prefix << " = " << prefix << " or {}\n";
+            }
+        }
+        out_ << "\n";
+        for (const Engine::TypeInfo* t : types) WriteType(*t);
+        out_ << ModuleStubs();
+        return out_.str();
+    }
+
+private:
+    static std::string Nullable(const std::string& type) {
+        if (type.ends_with("?")) return type;
+        if (type.starts_with("fun(")) return "(" + type + ")?";
+        return type + "?";
+    }
+
+    void WriteType(const Engine::TypeInfo& t) {
+        const std::string name = t.DisplayName();
+        const std::string path = PathWithoutHost(t);
+        if (t.kind() == Engine::TypeKind::Enum) {
+            out_ << "---@enum " << name << "\n" << name << " = {\n";
+            for (const Engine::EnumValueInfo& e : t.EnumValues()) out_ << "    " << e.name << " = " << e.value << ",\n";
+            out_ << "}\n\n";
+            return;
+        }
+        const Engine::TypeInfo* base = t.base() && !t.base()->scriptPath().empty() ? t.base() : nullptr;
+        out_ << "---@class " << name;
+        if (base) out_ << " : " << base->DisplayName();
+        out_ << "\n";
+        for (const Engine::FieldInfo& f : t.fields()) Field(path, f.name, f.type, f.readOnly);
+        for (const Engine::PropertyInfo& p : t.properties()) Field(path, p.name, p.type, p.readOnly);
+        for (const Engine::MethodOverload& c : t.Constructors().overloads)
+            out_ << "---@overload fun(" << ParamList(c, path + ".new") << "): " << name << "\n";
+        out_ << name << " = " << name << " or {}\n\n";
+
+        for (const Engine::StaticMemberInfo& f : t.staticFields()) Static(name, path, f);
+        for (const Engine::StaticMemberInfo& p : t.staticProperties()) Static(name, path, p);
+        for (const Engine::MethodInfo& m : t.methods()) Method(name, path, m, false);
+        for (const Engine::MethodInfo& m : t.staticMethods())
+            if (!m.name.starts_with("__")) Method(name, path, m, true);
+        for (const NativeMethodInfo& m : NativeMethodsOf(path)) Native(name, m);
+        // Built-in members, declared where a class first gets them.
+        const std::vector<NativeMethodInfo> inherited = base ? BuiltInMembersOf(*base) : std::vector<NativeMethodInfo>{};
+        for (const NativeMethodInfo& m : BuiltInMembersOf(t)) {
+            const bool fromBase = std::any_of(inherited.begin(), inherited.end(),
+                                              [&](const NativeMethodInfo& b) { return b.name == m.name; });
+            if (!fromBase) Native(name, m);
+        }
+    }
+
+    void Field(const std::string& path, const std::string& member, const Engine::TypeDesc& type, bool readOnly) {
+        out_ << "---@field " << member << " " << LuaType(type, path + "." + member) << (readOnly ? " read-only" : "")
+             << "\n";
+    }
+
+    void Static(const std::string& owner, const std::string& path, const Engine::StaticMemberInfo& info) {
+        out_ << "---@type " << LuaType(info.type, path + "." + info.name) << (info.readOnly ? " read-only" : "") << "\n"
+             << owner << "." << info.name << " = nil\n\n";
+    }
+
+    /// "fun(self: T, a: integer): string" for an overload; `listenerPrefix` keys its callback
+    /// parameters ("<path>.<method>").
+    std::string FunType(const Engine::MethodOverload& o, const std::string& listenerPrefix, const std::string& self) const {
+        std::string text = "fun(";
+        if (!self.empty()) text += "self: " + self + (o.params.empty() ? "" : ", ");
+        text += ParamList(o, listenerPrefix) + ")";
+        if (!o.result.IsVoid()) text += ": " + ResultType(o.result);
+        return text;
+    }
+
+    /// "a: integer, b: string" for an overload's parameters.
+    std::string ParamList(const Engine::MethodOverload& o, const std::string& listenerPrefix) const {
+        std::string text;
+        for (std::size_t i = 0; i < o.params.size(); ++i)
+            text += (i ? ", " : "") + ParamName(o, i) + ": " + ParamType(o, i, listenerPrefix);
+        return text;
+    }
+
+    static std::string ParamName(const Engine::MethodOverload& o, std::size_t i) {
+        return SafeName(i < o.paramNames.size() && !o.paramNames[i].empty() ? o.paramNames[i] : "arg" + std::to_string(i + 1));
+    }
+
+    std::string ParamType(const Engine::MethodOverload& o, std::size_t i, const std::string& listenerPrefix) const {
+        const std::string name = i < o.paramNames.size() ? o.paramNames[i] : std::string();
+        // A listener named for the method covers its only callback parameter.
+        std::string key = listenerPrefix + "." + name;
+        if (!ListenerNamesOf(key).empty() || name.empty()) return LuaType(o.params[i], key);
+        return LuaType(o.params[i], listenerPrefix);
+    }
+
+    static bool IsIdentifier(const std::string& name) {
+        if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+        return std::all_of(name.begin(), name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    }
+
+    void Method(const std::string& owner, const std::string& path, const Engine::MethodInfo& m, bool isStatic) {
+        if (m.overloads.empty() || !IsIdentifier(m.name)) return;
+        const std::string prefix = path + "." + m.name;
+        const Engine::MethodOverload& first = m.overloads.front();
+        for (std::size_t i = 0; i < first.params.size(); ++i)
+            out_ << "---@param " << ParamName(first, i) << " " << ParamType(first, i, prefix) << "\n";
+        if (!first.result.IsVoid()) out_ << "---@return " << ResultType(first.result) << "\n";
+        for (std::size_t k = 1; k < m.overloads.size(); ++k)
+            out_ << "---@overload " << FunType(m.overloads[k], prefix, isStatic ? "" : owner) << "\n";
+        out_ << "function " << owner << (isStatic ? "." : ":") << m.name << "(";
+        for (std::size_t i = 0; i < first.params.size(); ++i) out_ << (i ? ", " : "") << ParamName(first, i);
+        out_ << ") end\n\n";
+    }
+
+    void Native(const std::string& owner, const NativeMethodInfo& m) {
+        const NativeForm first = m.forms.empty() ? NativeForm{{{"...", "any"}}, "any"} : m.forms.front();
+        for (const NativeParam& p : first.params) out_ << "---@param " << p.name << " " << p.type << "\n";
+        if (!first.result.empty()) out_ << "---@return " << first.result << "\n";
+        for (std::size_t k = 1; k < m.forms.size(); ++k) {
+            out_ << "---@overload fun(";
+            bool firstParam = true;
+            if (!m.isStatic) {
+                out_ << "self: " << owner;
+                firstParam = false;
+            }
+            for (const NativeParam& p : m.forms[k].params) {
+                out_ << (firstParam ? "" : ", ") << p.name << ": " << p.type;
+                firstParam = false;
+            }
+            out_ << ")";
+            if (!m.forms[k].result.empty()) out_ << ": " << m.forms[k].result;
+            out_ << "\n";
+        }
+        out_ << "function " << owner << (m.isStatic ? "." : ":") << m.name << "(";
+        for (std::size_t i = 0; i < first.params.size(); ++i) out_ << (i ? ", " : "") << first.params[i].name;
+        out_ << ") end\n\n";
+    }
+
+    const Engine::Registry& registry_;
+    std::ostringstream out_;
+};
 
 }  // namespace
 
-std::string WriteLuaLsStubs(const Engine::Registry& registry) {
-    std::vector<const Engine::TypeInfo*> types;
-    for (const Engine::TypeInfo* t : registry.All())
-        if (!t->scriptPath().empty()) types.push_back(t);
-    std::sort(types.begin(), types.end(),
-              [](const Engine::TypeInfo* a, const Engine::TypeInfo* b) { return a->scriptPath() < b->scriptPath(); });
-
-    std::ostringstream out;
-    out << "---@meta\n-- Host types as scripts see them (generated).\n\n";
-    out << "---@param obj any\n---@return boolean\nfunction IsNull(obj) end\n\n";
-
-    // Namespace tables first, in path order, each once.
-    std::set<std::string> declared;
-    out << "Host = {}\n";
-    declared.insert("Host");
-    for (const Engine::TypeInfo* t : types) {
-        const std::string& path = t->scriptPath();
-        for (std::size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', dot + 1)) {
-            const std::string prefix = path.substr(0, dot);
-            if (declared.insert(prefix).second) out << prefix << " = " << prefix << " or {}\n";
-        }
-    }
-    out << "\n";
-
-    for (const Engine::TypeInfo* t : types) {
-        const std::string name = TypeName(*t);
-        if (t->kind() == Engine::TypeKind::Enum) {
-            out << "---@enum " << name << "\n" << name << " = {\n";
-            for (const Engine::EnumValueInfo& e : t->EnumValues()) out << "    " << e.name << " = " << e.value << ",\n";
-            out << "}\n\n";
-            continue;
-        }
-        out << "---@class " << name;
-        if (t->base() && !t->base()->scriptPath().empty()) out << " : " << TypeName(*t->base());
-        out << "\n";
-        for (const Engine::FieldInfo& f : t->fields())
-            out << "---@field " << f.name << " " << LuaType(f.type, registry) << (f.readOnly ? " read-only" : "") << "\n";
-        for (const Engine::PropertyInfo& p : t->properties())
-            out << "---@field " << p.name << " " << LuaType(p.type, registry) << (p.readOnly ? " read-only" : "") << "\n";
-        for (const Engine::StaticMemberInfo& f : t->staticFields())
-            out << "---@field " << f.name << " " << LuaType(f.type, registry) << " static" << (f.readOnly ? ", read-only" : "") << "\n";
-        for (const Engine::StaticMemberInfo& p : t->staticProperties())
-            out << "---@field " << p.name << " " << LuaType(p.type, registry) << " static" << (p.readOnly ? ", read-only" : "") << "\n";
-        for (const Engine::MethodOverload& c : t->Constructors().overloads) {
-            std::string ctor = "fun(";
-            for (std::size_t i = 0; i < c.params.size(); ++i)
-                ctor += (i ? ", " : "") + ParamName(c, i) + ": " + LuaType(c.params[i], registry);
-            out << "---@overload " << ctor << "): " << name << "\n";
-        }
-        out << name << " = " << name << " or {}\n\n";
-        for (const Engine::MethodInfo& m : t->methods()) WriteMethod(out, name, m, registry, false);
-        for (const Engine::MethodInfo& m : t->staticMethods())
-            if (!m.name.starts_with("__")) WriteMethod(out, name, m, registry, true);
-    }
-    return out.str();
+void DescribeListener(const std::string& typePath, const std::string& member, std::vector<std::string> paramNames,
+                      const std::string& param) {
+    ListenerNames& names = Listeners();
+    std::lock_guard lock(names.mutex);
+    names.byKey[typePath + "." + member + (param.empty() ? "" : "." + param)] = std::move(paramNames);
 }
+
+std::string WriteLuaLsStubs(const Engine::Registry& registry) { return StubWriter(registry).Write(); }
 
 }  // namespace Orvane::Bind
