@@ -21,7 +21,6 @@ using Engine::Registry;
 using Engine::TypeKind;
 
 // The clip cache `dict` reads in scripts as a table of tables (bundle -> clip name -> clip).
-// curAbName, the cache operations and the arrival handlers are the player's own business.
 void RegisterSoundPlayer(Registry& r) {
     using Player = SoundPlayerManager;
     r.Add<Player>("Orvane::SoundPlayerManager", TypeKind::Class)
@@ -49,7 +48,16 @@ void RegisterSoundPlayer(Registry& r) {
                 },
                 {"source", "clip", "clipName"})
         .Method("IsPlayBgMusic", &Player::IsPlayBgMusic, {"isPlay"})
-        .Method("Dispose", &Player::Dispose);
+        .Method("Dispose", &Player::Dispose)
+        .Field("curAbName", &Player::curAbName)
+        .Method("AddAudioClip", &Player::AddAudioClip, {"abName", "clipName", "clip"})
+        .Method("GetAudioClip", &Player::GetAudioClip, {"abName", "clipName"})
+        .Method("PlayBgMusic", &Player::PlayBgMusic, {"clip", "clipName"})
+        .Method("PlayLoopSound", &Player::PlayLoopSound, {"clip", "clipName"})
+        .Method("PlaySound", &Player::PlaySound, {"clip", "clipName"})
+        .Method("OnBgLoad", &Player::OnBgLoad, {"clip", "clipName"})
+        .Method("OnGameSoundLoad", &Player::OnGameSoundLoad, {"clip", "clipName"})
+        .Method("OnGameLoopSoundLoad", &Player::OnGameLoopSoundLoad, {"clip", "clipName"});
 }
 
 void RegisterClickSound(Registry& r) {

@@ -1,10 +1,20 @@
 #include "foundation/FoundationTypes.h"
 
+#include <chrono>
+#include <exception>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/ComponentFactory.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/Value.h"
+#include "foundation/CoroutineConfig.h"
 #include "foundation/CoroutineUtil.h"
 #include "foundation/FileTool.h"
 #include "foundation/GameUtility.h"
@@ -14,6 +24,26 @@ namespace {
 using Engine::Registry;
 using Engine::TypeKind;
 using Bytes = std::vector<std::uint8_t>;
+
+// SaveFileTest's write as scripts see it: poll IsDone (or yield it in a script task); `error`
+// holds the failure's message once done ("" on success).
+class FileWriteTask {
+public:
+    explicit FileWriteTask(std::future<void> future) : future_(std::move(future)) {}
+    bool IsDone() const { return future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+    std::string Error() const {
+        if (!IsDone()) return {};
+        try {
+            future_.get();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+private:
+    std::shared_future<void> future_;
+};
 
 void RegisterGameUtility(Registry& r) {
     r.Add<GameUtility>("GameUtility", TypeKind::Static)
@@ -76,7 +106,75 @@ void RegisterFileTool(Registry& r) {
         .StaticMethod("GetFileSize", &FileTool::GetFileSize, {"fileName"})
         .StaticMethod("MakeSureFolderExists", &FileTool::MakeSureFolderExists, {"folderPath"})
         .StaticMethod("ReadFile", &FileTool::ReadFile, {"path"})
-        .StaticMethod("FileRead", &FileTool::FileRead, {"path"});
+        .StaticMethod("FileRead", &FileTool::FileRead, {"path"})
+        // A Lua string is bytes and text alike: the byte form (which also makes the folders)
+        // serves both.
+        .StaticMethod("SaveFile",
+                      [](const Bytes& bytes, const std::string& path, const std::string& filePathName) {
+                          FileTool::SaveFile(bytes, path, filePathName);
+                      },
+                      {"bytes", "path", "filePathName"})
+        .StaticMethod("SaveFile",
+                      static_cast<void (*)(const std::string&, const std::vector<std::string>&)>(&FileTool::SaveFile),
+                      {"path", "allLine"})
+        .StaticMethod("SaveFileTest",
+                      [](Bytes bytes, std::string path, std::string filePathName) {
+                          return std::make_shared<FileWriteTask>(
+                              FileTool::SaveFileTest(std::move(bytes), std::move(path), std::move(filePathName)));
+                      },
+                      {"bytes", "path", "filePathName"})
+        .StaticMethod("GetFolderName", &FileTool::GetFolderName, {"fullPath"})
+        .StaticMethod("CreateRelativePath", &FileTool::CreateRelativePath, {"startFolder", "fullPath"})
+        .StaticMethod("RenameFolder", &FileTool::RenameFolder, {"oldFullPath", "newFullPath"})
+        .StaticMethod("FileContentReplace", &FileTool::FileContentReplace, {"path", "srcStr", "desStr"})
+        .StaticMethod("CreatePath", &FileTool::CreatePath, {"path", "resPath"})
+        .StaticMethod("ClearFolder", &FileTool::ClearFolder, {"path"})
+        .StaticMethod("DeleteAllFileByExtension",
+                      [](const std::string& path, const std::string& extension, std::optional<std::string> exception) {
+                          FileTool::DeleteAllFileByExtension(path, extension, exception.value_or(""));
+                      },
+                      {"path", "extension", "exception"})
+        // The list parameters (appended to) come back as the result.
+        .StaticMethod("CollectionFile",
+                      [](const std::string& folderName, const std::string& extension, std::vector<std::string> list,
+                         std::optional<std::string> exception) {
+                          FileTool::CollectionFile(folderName, extension, list, exception.value_or(""));
+                          return list;
+                      },
+                      {"folderName", "extension", "fileNameList", "exception"})
+        .StaticMethod("CollectionFolder",
+                      [](const std::string& folderName, bool isFullName, std::vector<std::string> list) {
+                          FileTool::CollectionFolder(folderName, isFullName, list);
+                          return list;
+                      },
+                      {"folderName", "isFullName", "list"})
+        .StaticMethod("CollectionBuildLuadFolder",
+                      [](const std::string& folderName, bool isFullName, std::vector<std::string> list) {
+                          FileTool::CollectionBuildLuadFolder(folderName, isFullName, list);
+                          return list;
+                      },
+                      {"folderName", "isFullName", "list"})
+        .StaticMethod("CopyDirectoryAll", &FileTool::CopyDirectoryAll, {"srcdir", "desPath"})
+        .StaticMethod("CopyLua",
+                      [](const std::string& srcdir, const std::string& desPath, const std::string& suffix,
+                         std::optional<std::string> extension) {
+                          FileTool::CopyLua(srcdir, desPath, suffix, extension.value_or(".lua"));
+                      },
+                      {"srcdir", "desPath", "suffix", "extension"})
+        .StaticMethod("CopyDirectory",
+                      [](const std::string& srcdir, const std::string& desPath, std::optional<std::string> exception) {
+                          FileTool::CopyDirectory(srcdir, desPath, exception.value_or(".zip"));
+                      },
+                      {"srcdir", "desPath", "exception"})
+        .StaticMethod("CopyDirectory",
+                      static_cast<void (*)(const std::string&, const std::string&, const std::vector<std::string>&)>(
+                          &FileTool::CopyDirectory),
+                      {"srcdir", "desPath", "exceptions"});
+    r.Add<FileWriteTask>("FileWriteTask", TypeKind::HostClass)
+        .ScriptPath("Host.FileWriteTask")
+        .Method("IsDone", &FileWriteTask::IsDone)
+        .Property("isDone", &FileWriteTask::IsDone)
+        .Property("error", &FileWriteTask::Error);
 }
 
 void RegisterTaskRunners(Registry& r) {
@@ -96,6 +194,9 @@ void RegisterTaskRunners(Registry& r) {
         .ScriptPath("Host.DontDestroy")
         .Base<Engine::Behaviour>()
         .Factory(Engine::ComponentFactoryFor<DontDestroy>());
+    r.Add<CoroutineConfig>("CoroutineConfig", TypeKind::Static)
+        .ScriptPath("Host.CoroutineConfig")
+        .StaticProperty("LuaCallCSharp", [] { return CoroutineConfig::LuaCallCSharp(); });
 }
 
 }  // namespace

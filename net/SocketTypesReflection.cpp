@@ -1,12 +1,20 @@
 #include "net/SocketTypesReflection.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <span>
 #include <string>
 
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/Convert.h"
+#include "net/IPv6SupportMidleware.h"
+#include "net/MessageQueue.h"
 #include "net/SocketTypes.h"
+#include "net/TcpSocket.h"
+#include "net/VbSemaphore.h"
 #include "net/VbNetworkBase.h"
 #include "net/VbTcpNetwork.h"
 
@@ -67,7 +75,65 @@ void RegisterNetworkBase(Registry& r) {
         .Method("UpdateNetwork", &VbNetworkBase::UpdateNetwork)
         .Method("Dispose", &VbNetworkBase::Dispose)
         .Method("StartAllThread", &VbNetworkBase::StartAllThread)
-        .Method("StopAllThread", &VbNetworkBase::StopAllThread);
+        .Method("StopAllThread", &VbNetworkBase::StopAllThread)
+        .Method("ReportSocketConnected", &VbNetworkBase::ReportSocketConnected, {"result", "msg"})
+        .Method("ReportSocketClosed", &VbNetworkBase::ReportSocketClosed, {"result", "msg"})
+        // An event of this client (the sender), delivered by the next UpdateNetwork.
+        .Method("AddNetworkEvt",
+                [](VbNetworkBase& n, int result, const std::string& msg, NetworkEventHandler handler) {
+                    n.AddNetworkEvt(Networks::VbNetworkEvt{n.weak_from_this(), result, msg, std::move(handler)});
+                },
+                {"result", "msg", "evtHandle"})
+        .Property("ClientSocket", [](const VbNetworkBase& n) { return n.ClientSocket(); });
+    r.Add<Networks::TcpSocket>("Networks::TcpSocket", TypeKind::HostClass).ScriptPath("Host.Networks.TcpSocket");
+}
+
+// The send thread's queue and semaphore and the address-family query, for scripts that
+// build their own transport. The lists MoveTo appends to come back as its result
+// ({codes, messages} for the two-list form); getIPType answers the family.
+void RegisterTransportParts(Registry& r) {
+    using Networks::MessageQueue;
+    using Bytes = MessageQueue::ByteArray;
+    r.Add<MessageQueue>("Networks::MessageQueue", TypeKind::HostClass)
+        .ScriptPath("Host.Networks.MessageQueue")
+        .Constructor<int>({"capacity"})
+        .Method("Add", [](MessageQueue& q, Bytes o) { q.Add(std::move(o)); }, {"o"})
+        .Method("Add", [](MessageQueue& q, int code, Bytes o) { q.Add(code, std::move(o)); }, {"code", "o"})
+        .Method("MoveTo",
+                [](MessageQueue& q, std::vector<Bytes> bytesList) {
+                    q.MoveTo(bytesList);
+                    return bytesList;
+                },
+                {"bytesList"})
+        .Method("MoveTo",
+                [](MessageQueue& q, std::vector<int> codeList, std::vector<Bytes> bytesList) {
+                    q.MoveTo(codeList, bytesList);
+                    return Engine::Value(Engine::Value::List{Engine::ToValue(codeList), Engine::ToValue(bytesList)});
+                },
+                {"codeList", "bytesList"})
+        .Method("Empty", &MessageQueue::Empty)
+        .Method("Dispose", [](MessageQueue& q) { q.Dispose(); });
+    using Networks::VbSemaphore;
+    r.Add<VbSemaphore>("Networks::VbSemaphore", TypeKind::HostClass)
+        .ScriptPath("Host.Networks.VbSemaphore")
+        .Constructor<>()
+        .Method("WaitResource", [](VbSemaphore& s, std::optional<int> count) { s.WaitResource(count.value_or(1)); },
+                {"count"})
+        .Method("ProduceResrouce", [](VbSemaphore& s, std::optional<int> count) { s.ProduceResrouce(count.value_or(1)); },
+                {"count"});
+    r.Add<Networks::AddressFamily>("Networks::AddressFamily", TypeKind::Enum)
+        .ScriptPath("Host.Networks.AddressFamily")
+        .EnumValue("InterNetwork", Networks::AddressFamily::InterNetwork)
+        .EnumValue("InterNetworkV6", Networks::AddressFamily::InterNetworkV6);
+    r.Add<Networks::IPv6SupportMidleware>("Networks::IPv6SupportMidleware", TypeKind::Static)
+        .ScriptPath("Host.Networks.IPv6SupportMidleware")
+        .StaticMethod("getIPType",
+                      [](const std::string& serverIp, const std::string& serverPorts) {
+                          Networks::AddressFamily family = Networks::AddressFamily::InterNetwork;
+                          Networks::IPv6SupportMidleware::getIPType(serverIp, serverPorts, family);
+                          return family;
+                      },
+                      {"serverIp", "serverPorts"});
 }
 
 void RegisterTcpNetwork(Registry& r) {
@@ -87,4 +153,5 @@ void RegisterSocketTypes(Registry& registry) {
     RegisterSocketError(registry);
     RegisterNetworkBase(registry);
     RegisterTcpNetwork(registry);
+    RegisterTransportParts(registry);
 }

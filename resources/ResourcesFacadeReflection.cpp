@@ -2,12 +2,13 @@
 // the screen components that name bundle assets.
 //
 // The facade's maps (LoadImageDict, onlyLoadImageDict, catchImage, retryLoadImage) and an
-// ImageLoader's retryLoadImage stay C++ only: the registry has no dictionary kind. So do
-// the task members (StartLoadImage, LoadImageFromURL), which return engine tasks that only
-// C++ callers can run, and the script-module hooks, which the script layer sets.
+// ImageLoader's retryLoadImage stay C++ only, and so do the script-module hooks, which the
+// script layer sets. The task members (StartLoadImage, LoadImageFromURL) run as tasks of
+// their component and answer the task's handle.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -70,7 +71,18 @@ void RegisterImageLoader(Registry& r) {
         .Field("texture", &ImageLoader::texture)
         .Method("LoadImageFromLocalOrURL", &ImageLoader::LoadImageFromLocalOrURL,
                 {"imageName", "imageUrl", "timeOut", "callback"})
-        .Method("LoadImageOnly", &ImageLoader::LoadImageOnly, {"imageName", "imageUrl", "timeOut", "callback"});
+        .Method("LoadImageOnly", &ImageLoader::LoadImageOnly, {"imageName", "imageUrl", "timeOut", "callback"})
+        // The frame-stepped tasks run on the loader and answer their handle.
+        .Method("StartLoadImage",
+                [](ImageLoader& loader, std::string name, std::string url, ImageLoader::TextureCallback callback) {
+                    return loader.StartTask(loader.StartLoadImage(std::move(name), std::move(url), std::move(callback)));
+                },
+                {"imageName", "imageUrl", "callback"})
+        .Method("LoadImageFromURL",
+                [](ImageLoader& loader, std::string name, std::string url, ImageLoader::TextureCallback callback) {
+                    return loader.StartTask(loader.LoadImageFromURL(std::move(name), std::move(url), std::move(callback)));
+                },
+                {"imageName", "imageUrl", "callback"});
 }
 
 void RegisterResourcesManager(Registry& r) {
@@ -131,7 +143,17 @@ void RegisterResourcesManager(Registry& r) {
         .Method("LoadImageOnly", &RM::LoadImageOnly, {"imageName", "url"})
         .Method("OnImageLoaded", &RM::OnImageLoaded, {"imageName"})
         .Method("AddCatchImage", &RM::AddCatchImage, {"imageName", "texture"})
-        .Method("ClearLoadImage", &RM::ClearLoadImage);
+        .Method("ClearLoadImage", &RM::ClearLoadImage)
+        .Method("StartLoadImage",
+                [](RM& rm, std::string name, std::string url, RM::ImageCallback callback) {
+                    return rm.StartTask(rm.StartLoadImage(std::move(name), std::move(url), std::move(callback)));
+                },
+                {"imageName", "url", "callback"})
+        .Method("LoadImageFromURL",
+                [](RM& rm, std::string name, std::string url, RM::ImageCallback callback) {
+                    return rm.StartTask(rm.LoadImageFromURL(std::move(name), std::move(url), std::move(callback)));
+                },
+                {"imageName", "url", "callback"});
 }
 
 void RegisterScreenComponents(Registry& r) {

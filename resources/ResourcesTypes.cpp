@@ -61,8 +61,8 @@ void RegisterOperations(Registry& r) {
         .Field("RequesterName", &AssetBundleLoadAssetOperation::RequesterName);
 }
 
-// The m_ fields stay C++ only, and so does the registry map (LoadedAssetBundles): the
-// reflection registry has no dictionary kind.
+// The m_ fields stay C++ only; scripts read the registry through LoadedAssetBundles (a table
+// from bundle name to its record).
 void RegisterAssetBundleMgr(Registry& r) {
     r.Add<AssetBundleMgr>("Orvane::AssetBundleMgr", TypeKind::Static)
         .ScriptPath("Host.Orvane.AssetBundleMgr")
@@ -87,7 +87,8 @@ void RegisterAssetBundleMgr(Registry& r) {
         .StaticMethod("ProcessFinishedOperation", &AssetBundleMgr::ProcessFinishedOperation, {"operation"})
         .StaticMethod("ReleaseRequester", &AssetBundleMgr::ReleaseRequester, {"requesterName"})
         .StaticMethod("Reset", &AssetBundleMgr::Reset)
-        .StaticMethod("DropPending", &AssetBundleMgr::DropPending);
+        .StaticMethod("DropPending", &AssetBundleMgr::DropPending)
+        .StaticProperty("LoadedAssetBundles", [] { return AssetBundleMgr::LoadedAssetBundles(); });
 }
 
 // The monitor's `dict` stays C++ only (no dictionary kind); reflectionList carries the

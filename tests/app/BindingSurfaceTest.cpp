@@ -1,5 +1,6 @@
-// The names the downloaded scripts call: every host type and member of the generated set whose
-// subsystem exists, walked against the reflection registry and reached from a fresh script
+// The names the downloaded scripts call: every host type and member of the generated set, and
+// every operation and field that the interface lists of the host's parts name, for each type
+// that exists, walked against the reflection registry and reached from a fresh script
 // environment. Rows for later subsystems join these tables as they land.
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -89,6 +90,120 @@ const std::vector<SurfaceRow>& HostTypes() {
     return rows;
 }
 
+// The interface lists of the host's parts, per type (instance expression "" where creating one
+// takes more than a fresh environment; those members are checked in the registry only).
+// Left out: LuaManager.Init (the singleton base's protected override), the per-file transfers'
+// StartDownLoad (it takes the driver's download context) and VbNetworkBase.ReceiveCallBack
+// (no asynchronous receive exists to complete).
+const std::vector<SurfaceRow>& PartInterfaces() {
+    const std::string component = "Host.Engine.SceneObject('parts'):AddComponent('";
+    static const std::vector<SurfaceRow> rows = {
+        // boot sequence
+        {"Orvane.GameLaunch", "",
+         {"StartGame", "InitGame", "StartUpdate", "UpdateProgress", "OnUpdateEnd", "OnUpdateError", "Restar",
+          "UpdateAppVersion"}, {}, {}, false},
+        // version manifest
+        {"Orvane.VersionInfo", "Host.Orvane.VersionInfo()",
+         {"AddFileInfo", "CreateDict", "GetVersionFileInfo", "Diff", "DiffGame", "DiffAll", "UpdateVersionFileInfo",
+          "CreateCsvFile", "UpdateVersion", "version", "infoList"}, {}, {}, true},
+        {"Orvane.GloablVersionTool", "", {},
+         {"ReadLocalVersion", "ToRemoteVersionInfo", "ReadStreamingAssetsVersion", "GetNeedDownLoad",
+          "GetGameNeedDownLoad", "GetNeedDownLoadWebgl", "GetRemoreVersionFileInfo", "UpdateLocalVersion", "NeedCopy"},
+         {}, false},
+        {"Orvane.CopyTask", "", {}, {"CopyFile"}, {}, false},
+        {"Orvane.PathAndName", "Host.Orvane.PathAndName()", {"path", "pathName"}, {}, {}, true},
+        {"Orvane.PathUtil", "", {},
+         {"SavePath", "LoadPath", "GetPlatformName", "GetAssetBundlesFolderName", "UpdateRequestUrl"}, {}, false},
+        // update manager
+        {"Orvane.UpdateManager", "",
+         {"LoadConfig", "StartCheckUpdate", "RequestRemoteVersion", "RequestRemoteVersionInfo", "StartUpdate",
+          "EnterGame", "StartCheckGameUpdate", "StartCheckOneGameUpdate", "StartDownLoadGame", "GetChannel",
+          "GetGameParam", "GerConnectServer", "LogIsOpen", "FileInfoExist", "AddFixedUpdateCallBack", "ClearFolder",
+          "QuitApp", "Restar", "Dispose", "resVersion", "openLog", "Startup", "DestroySelf"},
+         {"Instance"}, {}, false},
+        // file download task
+        {"Orvane.DownLoadTaskManager", "Host.Orvane.DownLoadTaskManager.Instance", {"AddTask", "Startup", "DestroySelf"},
+         {"Instance"}, {}, false},
+        {"Orvane.DownLoadTask", "", {"Start", "IsDone", "Update", "UpdateError"}, {}, {}, false},
+        // initial and per-game downloads
+        {"Orvane.InitDownLoadGame", component + "Orvane::InitDownLoadGame')", {"SetEvent", "StartDownLoad"}, {}, {},
+         false},
+        {"Orvane.InitDownLoadGameTask", component + "Orvane::InitDownLoadGameTask')", {"SetEvent"}, {}, {}, false},
+        {"Orvane.DownLoadGame", component + "Orvane::DownLoadGame')", {"Init", "Check", "StartDown"}, {}, {}, false},
+        {"Orvane.DownLoadGameTask", component + "Orvane::DownLoadGameTask')", {"SetEvent"}, {}, {}, false},
+        // loading screen and start-up texts
+        {"Orvane.UIInitLoading", component + "Orvane::UIInitLoading')",
+         {"ShowWaiting", "HideWaiting", "CheckUpdate", "UpdateProgress", "UpdateError", "UpdateAppVersion",
+          "OnClickConfirm", "OnClickCancel", "ShowLogin", "SetTips", "Close", "slider"},
+         {}, {}, false},
+        {"Orvane.StartLanguage", component + "Orvane::StartLanguage')", {"GetContent"}, {}, {}, false},
+        // asset bundle manager
+        {"Orvane.AssetBundleMgr", "", {},
+         {"Initialize", "LoadAssetBundle", "PreLeadAsset", "LoadAssetBundleSync", "LoadDependencies",
+          "GetLoadedAssetBundle", "GetDependcies", "GetAsset", "LoadAsset", "Update", "ProcessFinishedOperation",
+          "ReleaseRequester", "Reset", "LoadedAssetBundles", "SimulateAssetBundleInEditor", "LoadABPath"},
+         {}, false},
+        // resources facade and remote images
+        {"Orvane.ResourcesManager", "Host.Orvane.ResourcesManager.Instance",
+         {"GetSpriteSync", "GetRawImageSync", "GetGameObjectSync", "GetTextSync", "GetSoundSync", "GetSprite", "GetText",
+          "GetGameObject", "GetSound", "AddCatch", "GetCatch", "LoadScene", "UnloadScene", "UnloadAsset",
+          "PreLeadAsset", "ReleaseRequester", "Rest", "GetMillonTicks", "GetStreamingPathStr", "LoadLuaModule",
+          "UnLoadLuaModule", "LoadImageOnly", "OnImageLoaded", "LoadImageFromLocalOrURL", "AddCatchImage",
+          "ClearLoadImage", "StartLoadImage", "LoadImageFromURL", "Startup", "DestroySelf"},
+         {"Instance"}, {}, false},
+        {"Orvane.ImageLoader", component + "Orvane::ImageLoader')",
+         {"LoadImageFromLocalOrURL", "LoadImageOnly", "StartLoadImage", "LoadImageFromURL"}, {}, {}, false},
+        // script engine host, packaging, timers
+        {"Orvane.LuaManager", "Host.Orvane.LuaManager.Instance",
+         {"StartGame", "SafeDoString", "SetNetWork", "LoadLuaAssetBundle", "UnLoadLuaAssetBundle", "Reset",
+          "DisposeLuaEnv", "Dispose", "Startup", "DestroySelf"},
+         {"CustomLoader", "Decrypt", "Instance"}, {"DoFile", "Require", "GetGlobalFunction", "GetLuaEnv"}, false},
+        {"LuaTimerAndScale", "", {}, {"init", "tick", "Add", "AddDelay", "Delete"}, {}, false},
+        // socket client core and TCP client
+        {"Networks.VbNetworkBase", "Host.Networks.VbTcpNetwork()",
+         {"SetHostPort", "Connect", "Close", "IsConnect", "UpdateNetwork", "UpdateNetState", "Dispose",
+          "ReportSocketConnected", "ReportSocketClosed", "AddNetworkEvt", "ClientSocket", "OnConnect", "OnClosed",
+          "ReceivePkgHandle"},
+         {}, {}, false},
+        {"Networks.VbTcpNetwork", "Host.Networks.VbTcpNetwork()",
+         {"OnConnect", "OnClosed", "ReceivePkgHandle", "SetHostPort", "Connect", "SendMessage", "Close", "IsConnect",
+          "UpdateNetState", "UpdateNetwork", "Dispose", "StartAllThread", "StopAllThread"},
+         {}, {}, true},
+        {"Networks.MessageQueue", "Host.Networks.MessageQueue(4)", {"Add", "MoveTo", "Empty", "Dispose"}, {}, {}, true},
+        {"Networks.VbSemaphore", "Host.Networks.VbSemaphore()", {"WaitResource", "ProduceResrouce"}, {}, {}, true},
+        {"Networks.IPv6SupportMidleware", "", {}, {"getIPType"}, {}, false},
+        // byte and stream buffers (beyond the generated set's members)
+        {"CustomDataStruct.StreamBuffer", "Host.CustomDataStruct.StreamBuffer(16, true, true)", {"SetOperate"}, {}, {},
+         true},
+        // WebSocket client
+        {"Orvane.OrvaneWebSocket", "Host.Orvane.OrvaneWebSocket.Instance",
+         {"StartConnect", "SendMessage", "CloseConnect", "IsConnect", "Dispose", "OnConnect", "OnClosed", "OnError",
+          "ReceivePkgHandle"},
+         {"Instance"}, {}, false},
+        // singletons and task runner
+        {"CoroutineUtil", "Host.CoroutineUtil.Instance", {"StartCoroutine1", "Startup", "DestroySelf"}, {"Instance"}, {},
+         false},
+        {"CoroutineConfig", "", {}, {"LuaCallCSharp"}, {}, false},
+        // file and path utilities
+        {"FileTool", "", {},
+         {"GetMD5Hash", "GetFileMd5", "GetFileSize", "MakeSureFolderExists", "SaveFile", "ReadFile", "FileRead",
+          "SaveFileTest", "GetFolderName", "CreateRelativePath", "RenameFolder", "FileContentReplace", "CreatePath",
+          "ClearFolder", "DeleteAllFileByExtension", "CollectionFile", "CollectionFolder", "CollectionBuildLuadFolder",
+          "CopyDirectoryAll", "CopyLua", "CopyDirectory"},
+         {}, false},
+        // sound player
+        {"Orvane.SoundPlayerManager", "Host.Orvane.SoundPlayerManager.Instance",
+         {"PlayMusic", "PlayGameSound", "PlayLoopGameSound", "StopLoopSound", "StopSound", "SetMute", "IsPlayBgMusic",
+          "canPlayGameSound", "AddAudioClip", "GetAudioClip", "GetIdleSource", "PlayBgMusic", "PlayLoopSound",
+          "PlaySound", "PlayClicp", "OnBgLoad", "OnGameSoundLoad", "OnGameLoopSoundLoad", "Dispose", "curAbName",
+          "Startup", "DestroySelf"},
+         {"Instance"}, {}, false},
+        {"Orvane.SoundWaveEffect", component + "Orvane::SoundWaveEffect')", {"PlayEffect", "StopEffect", "Play"}, {},
+         {}, false},
+    };
+    return rows;
+}
+
 // Engine, system and package types of the generated set that exist now.
 const std::vector<std::string>& EngineTypes() {
     static const std::vector<std::string> paths = {
@@ -147,21 +262,28 @@ protected:
         return reachable;
     }
 
-    /// An instance member: it reads as a value, or (an unset callback field reads nil) it takes
-    /// back what it reads.
+    /// An instance member: it reads as a value, or (an unset callback field, a property that
+    /// reads nil) it takes back what it reads or refuses that as read-only.
     bool MemberReachable(const std::string& instance, const std::string& name) {
         return Reachable(instance + "." + name) ||
-               Reachable("(function() local o = " + instance + " return pcall(function() o." + name + " = o." + name +
-                         " end) or nil end)()");
+               Reachable("(function() local o = " + instance + " local ok, e = pcall(function() o." + name + " = o." +
+                         name + " end) return (ok or tostring(e):find('is read-only', 1, true)) or nil end)()");
     }
 
     Engine::Runtime runtime;
     std::unique_ptr<Orvane::LuaEnv> env = Orvane::LuaEnv::Create();
 };
 
+/// The generated set's rows, then the parts' interface rows.
+std::vector<SurfaceRow> AllRows() {
+    std::vector<SurfaceRow> rows = HostTypes();
+    rows.insert(rows.end(), PartInterfaces().begin(), PartInterfaces().end());
+    return rows;
+}
+
 TEST_F(BindingSurfaceTest, HostTypesAndMembersAreRegistered) {
     const Engine::Registry& registry = Engine::Registry::Instance();
-    for (const SurfaceRow& row : HostTypes()) {
+    for (const SurfaceRow& row : AllRows()) {
         SCOPED_TRACE(row.path);
         const Engine::TypeInfo* type = registry.FindByScriptPath("Host." + row.path);
         ASSERT_NE(type, nullptr);
@@ -176,7 +298,7 @@ TEST_F(BindingSurfaceTest, HostTypesAndMembersAreRegistered) {
 
 TEST_F(BindingSurfaceTest, HostTypesAndMembersAreReachableFromScripts) {
     ASSERT_TRUE(env);
-    for (const SurfaceRow& row : HostTypes()) {
+    for (const SurfaceRow& row : AllRows()) {
         SCOPED_TRACE(row.path);
         const std::string table = "Host." + row.path;
         ASSERT_TRUE(Reachable(table));
