@@ -17,6 +17,7 @@
 #include "script/LuaAsset.h"
 #include "script/LuaManager.h"
 #include "script/LuaManagerScript.h"
+#include "script/ScriptListeners.h"
 #include "script/LuaTimerReflection.h"
 #include "script/LuaVessel.h"
 #include "script/Vessel.h"
@@ -119,6 +120,7 @@ void RegisterScriptTypes() {
     RegisterCodecs(r);
     RegisterLuaTimerTypes(r);
     Orvane::AddLuaManagerNativeMethods();
+    Orvane::DescribeScriptListeners();
     Orvane::Bind::AddNativeMethod("Orvane.LuaVessel", "Inject", &Orvane::LuaVesselInject, false,
                                   {Orvane::Bind::NativeForm{{Orvane::Bind::NativeParam{"table", "table"}}, ""}});
     // The resources facade sits below the script host and reaches its module bundles here.

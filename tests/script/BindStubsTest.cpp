@@ -56,6 +56,8 @@ TEST_F(BindStubsTest, DeclaresTypesMembersAndOverloads) {
         "---@type integer read-only\nHost.BindTest.Shape.created = nil\n",
         "---@field actionIntBytes fun(code: integer, body: string)\n",
         "---@param fn fun()\n",
+        "---@param handler fun(id: integer): boolean?\n---@return integer\nfunction Host.LuaTimer.Add(delay, cycle, handler) end\n",
+        "---@field ReceivePkgHandle fun(code: integer, body: string)\n",
         // results that can be none are nullable; values never are
         "---@return Host.Engine.SceneObject?\nfunction Host.Engine.SceneObject.Find(name) end\n",
         "---@return Host.Engine.Vector3\nfunction Host.Engine.Transform:TransformPoint(",
