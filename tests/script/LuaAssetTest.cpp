@@ -1,6 +1,8 @@
 // The built-in script asset: the search order of Require and the decoding of encoded assets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +86,26 @@ TEST_F(LuaAssetTest, AnAssetThatDoesNotDecodeCountsAsNotFound) {
 TEST(LuaAssetPlain, WithoutALoaderNothingIsFound) {
     std::string path = "a.b";
     EXPECT_EQ(LuaAsset::Require(path), std::nullopt);
+}
+
+TEST(LuaAssetPackage, BuiltInScriptsAreFilesUnderResourcesAndNamesStayInside) {
+    TestSupport::TempDir root{"orvane-luaasset"};
+    const auto package = root.path() / "package";
+    std::filesystem::create_directories(package / "Resources" / "lua");
+    std::ofstream(package / "Resources" / "lua" / "a.lua") << "plain";
+    std::ofstream(package / "Resources" / "b.lua.bytes") << "sealed";
+    std::ofstream(root.path() / "outside.lua") << "secret";
+
+    const auto plain = LuaAsset::LoadFromPackage(package, "lua/a.lua");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->encode);
+    EXPECT_EQ(plain->data, TestSupport::Bytes("plain"));
+    const auto sealed = LuaAsset::LoadFromPackage(package, "b.lua");
+    ASSERT_NE(sealed, nullptr);
+    EXPECT_TRUE(sealed->encode);
+    for (const char* name : {"../../outside.lua", "lua/../../../outside.lua", "/etc/hostname", "lua\\a.lua",
+                             "missing.lua", ""})
+        EXPECT_EQ(LuaAsset::LoadFromPackage(package, name), nullptr) << name;
 }
 
 }  // namespace
