@@ -64,8 +64,8 @@ TEST_F(BindStubsTest, DeclaresTypesMembersAndOverloads) {
         // what the binder adds
         "---@param path string\n---@return table?\nfunction Host.Orvane.LuaManager:DoFile(path) end\n",
         "---@return table?\nfunction Host.Orvane.LuaManager:Require(path) end\n",
-        "---@overload fun(self: Host.Orvane.LuaManager, tablePath: string, functionPath: string): function?\n"
-        "function Host.Orvane.LuaManager:GetGlobalFunction(path) end\n",
+        ("---@overload fun(self: Host.Orvane.LuaManager, tablePath: string, functionPath: string): function?\n"
+         "function Host.Orvane.LuaManager:GetGlobalFunction(path) end\n"),
         "---@return LuaEnvHandle\nfunction Host.Orvane.LuaManager:GetLuaEnv() end\n",
         "---@param table table\nfunction Host.Orvane.LuaVessel:Inject(table) end\n",
         "function IsNull(obj) end\n",
