@@ -1,9 +1,11 @@
 #include "script/modules/luajson/Reading.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string>
 #include <system_error>
 
 #include <rapidjson/error/en.h>
@@ -209,6 +211,64 @@ private:
     unsigned depth_ = 0;
 };
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// The code unit of the four hex digits at p, or -1.
+long Hex4(const char* p) {
+    long v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int d = HexValue(p[i]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+/// True when the backslash at p is an escape (an odd run of backslashes ends at it).
+bool EscapingBackslash(const char* text, const char* p) {
+    std::size_t run = 0;
+    for (auto i = static_cast<std::size_t>(p - text) + 1; i > 0 && text[i - 1] == '\\'; --i) ++run;
+    return run % 2 == 1;
+}
+
+/// Offset of the first \uDC00-\uDFFF escape that does not follow a \uD800-\uDBFF one, or npos.
+/// RapidJSON checks only that a high surrogate is followed by a low one and writes a lone low
+/// one as three bytes (ED B0 80 for \udc00); this scan finds those so they are refused.
+/// Backslashes outside strings are not told apart here: the reader reports them first.
+std::size_t FindLoneLowSurrogate(const char* text, std::size_t length) {
+    const char* const end = text + length;
+    const char* p = text;
+    while (p < end) {
+        const auto* hit = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        if (hit == nullptr) break;
+        p = hit;
+        while (p < end && *p == '\\') ++p;
+        if ((p - hit) % 2 == 0 || end - p < 5 || *p != 'u') continue;  // not a \u escape
+        const char* escape = p - 1;
+        const long unit = Hex4(p + 1);
+        if (unit < 0xDC00 || unit > 0xDFFF) continue;
+        const bool paired = escape - text >= 6 && escape[-6] == '\\' && escape[-5] == 'u' &&
+                            EscapingBackslash(text, escape - 6) && Hex4(escape - 4) >= 0xD800 &&
+                            Hex4(escape - 4) <= 0xDBFF;
+        if (!paired) return static_cast<std::size_t>(escape - text);
+    }
+    return std::string::npos;
+}
+
+/// Refuses a lone low surrogate escape found before reading, unless the reader failed earlier.
+void CheckLowSurrogates(std::size_t lone, ReadStatus& status) {
+    if (lone == std::string::npos || status.outOfMemory) return;
+    if (status.code != rapidjson::kParseErrorNone && status.offset <= lone) return;
+    status.code = rapidjson::kParseErrorStringUnicodeSurrogateInvalid;
+    status.offset = lone;
+    status.tooDeep = false;
+}
+
 /// Checks that the reader stopped at the end of the text: it stops early at a NUL byte.
 template <typename Stream>
 void CheckConsumedAll(Stream& stream, std::size_t length, ReadStatus& status) {
@@ -223,6 +283,7 @@ struct DocumentGenerator {
     const char* text;
     std::size_t length;
     ReadStatus& status;
+    std::size_t lone;  // FindLoneLowSurrogate of the text
 
     bool operator()(JsonDocument& doc) {
         DepthLimitedBuilder builder(doc);
@@ -234,6 +295,7 @@ struct DocumentGenerator {
         status.tooDeep = builder.tooDeep;
         if (builder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
         CheckConsumedAll(stream, length, status);
+        CheckLowSurrogates(lone, status);
         return status.code == rapidjson::kParseErrorNone;
     }
 };
@@ -246,6 +308,7 @@ ReadStatus ReadWorkspaceText(Workspace& ws, std::size_t start) noexcept {
         ws.tape.Clear();
         char* const begin = ws.text.data() + start;
         const std::size_t length = ws.text.size() - start;
+        const std::size_t lone = FindLoneLowSurrogate(begin, length);  // before the text is parsed in place
         TapeRecorder recorder(ws.tape, ws.text.data());
         JsonReader reader;
         rapidjson::InsituStringStream stream(begin);
@@ -255,6 +318,7 @@ ReadStatus ReadWorkspaceText(Workspace& ws, std::size_t start) noexcept {
         status.tooDeep = recorder.tooDeep;
         if (recorder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
         CheckConsumedAll(stream, length, status);
+        CheckLowSurrogates(lone, status);
         if (status.Ok()) ws.tape.Prepare();
     } catch (const std::bad_alloc&) {
         status.outOfMemory = true;
@@ -291,7 +355,9 @@ ReadStatus ReadWorkspaceDocument(Workspace& ws, std::size_t start, JsonDocument&
     ReadStatus status;
     try {
         JsonDocument doc;
-        DocumentGenerator generator{ws.text.data() + start, ws.text.size() - start, status};
+        const char* const text = ws.text.data() + start;
+        const std::size_t length = ws.text.size() - start;
+        DocumentGenerator generator{text, length, status, FindLoneLowSurrogate(text, length)};
         doc.Populate(generator);
         if (status.Ok()) out.Swap(doc);
     } catch (const std::bad_alloc&) {

@@ -151,6 +151,7 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
         EnterNested(c, at);
         PushNewMessage(c, f->type);
         DecodeFields(c, f->type, p, payloadEnd, lua_gettop(L), 0, nullptr);
+        FinishMessage(c, f->type, -1);
         --c.depth;
         ApplyDecodeHook(c, f->type);
         p = payloadEnd;
@@ -160,6 +161,7 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
         EnterNested(c, p);
         PushNewMessage(c, f->type);
         p = DecodeFields(c, f->type, p, end, lua_gettop(L), static_cast<std::uint64_t>(f->number), p);
+        FinishMessage(c, f->type, -1);
         --c.depth;
         ApplyDecodeHook(c, f->type);
         break;
@@ -181,26 +183,41 @@ void PushZero(Codec& c, const Field* f) {
     case FieldType::Message:
     case FieldType::Group:
         PushNewMessage(c, f->type);
+        FinishMessage(c, f->type, -1);
         ApplyDecodeHook(c, f->type);
         break;
     default: lua_pushinteger(L, 0); break;
     }
 }
 
-// Pushes the table held in field f of `table`, first making it when absent.
-void PushContainer(Codec& c, const Field* f, int table, int metatable) {
+// Pushes the table held in field f of `table`, first making it (room for `size` elements)
+// when absent.
+void PushContainer(Codec& c, const Field* f, int table, int metatable, int size = 0) {
     lua_State* L = c.L;
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    PushFieldName(c, f);
     if (lua_rawget(L, table) == LUA_TTABLE) return;
     lua_pop(L, 1);
-    lua_newtable(L);
+    lua_createtable(L, size, 0);
     if (metatable != 0) {
         lua_pushvalue(L, metatable);
         lua_setmetatable(L, -2);
     }
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    PushFieldName(c, f);
     lua_pushvalue(L, -2);
     lua_rawset(L, table);
+}
+
+// How many values a packed payload holds (for sizing the array).
+int PackedCount(const Field* f, const char* p, const char* end) {
+    const auto bytes = static_cast<std::size_t>(end - p);
+    std::size_t n = 0;
+    switch (WireTypeOf(f->kind)) {
+    case kWire32: n = bytes / 4; break;
+    case kWire64: n = bytes / 8; break;
+    default:
+        for (; p < end; ++p) n += (static_cast<unsigned char>(*p) & 0x80) == 0;
+    }
+    return n > (1u << 24) ? (1 << 24) : static_cast<int>(n);
 }
 
 const char* DecodeMapEntry(Codec& c, const Field* f, const char* p, const char* end, int table) {
@@ -258,11 +275,11 @@ const char* DecodeRepeated(Codec& c, const Field* f, std::uint32_t wire, const c
     }
     const bool packed = wire == kWireBytes && IsPackable(f->kind);
     if (!packed && wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
-    PushContainer(c, f, table, c.arrayMetatable);
+    const char* payloadEnd = packed ? Length(c, p, end) : nullptr;
+    PushContainer(c, f, table, c.arrayMetatable, packed ? PackedCount(f, p, payloadEnd) : 0);
     const int array = lua_gettop(L);
     auto n = static_cast<lua_Integer>(lua_rawlen(L, array));
     if (packed) {
-        const char* payloadEnd = Length(c, p, end);
         while (p < payloadEnd) {
             p = ReadValue(c, f, p, payloadEnd);
             lua_rawseti(L, array, ++n);
@@ -289,7 +306,7 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
         }
         if (number == 0) Raise(c, "invalid tag at offset %I", Offset(c, tagAt));
         const Field* f = t->FindField(number);
-        if (f == nullptr) {
+        if (f == nullptr || f->Dead()) {
             p = SkipField(c, wire, number, p, end, tagAt);
             continue;
         }
@@ -298,13 +315,13 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
             continue;
         }
         if (wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
-        lua_pushlstring(L, f->name.data(), f->name.size());
+        PushFieldName(c, f);
         p = ReadValue(c, f, p, end);
         lua_rawset(L, table);
         if (f->oneof > 0 && static_cast<std::size_t>(f->oneof) <= t->oneofs.size()) {
             const std::string& oneof = t->oneofs[static_cast<std::size_t>(f->oneof) - 1];
             lua_pushlstring(L, oneof.data(), oneof.size());
-            lua_pushlstring(L, f->name.data(), f->name.size());
+            PushFieldName(c, f);
             lua_rawset(L, table);
         }
     }

@@ -58,9 +58,11 @@ void PushUnescaped(lua_State* L, const std::string& s) {
     luaL_pushresult(&b);
 }
 
-void PushEnumDefault(Codec& c, const EnumValue* v) {
-    if (c.opt.enumMode == EnumMode::Name)
-        lua_pushlstring(c.L, v->name.data(), v->name.size());
+// The name that decoding the value's number gives (of aliases, the later), or the number.
+void PushEnumDefault(Codec& c, const Type* et, const EnumValue* v) {
+    const std::string* name = c.opt.enumMode == EnumMode::Name ? et->ValueName(v->number) : nullptr;
+    if (name != nullptr)
+        lua_pushlstring(c.L, name->data(), name->size());
     else
         lua_pushinteger(c.L, v->number);
 }
@@ -83,7 +85,7 @@ bool PushFieldDefault(Codec& c, const Field* f, bool proto3) {
         if (et == nullptr) return false;
         const EnumValue* v = given ? et->FindValue(text) : (et->Values().empty() ? nullptr : &et->Values().front());
         if (v != nullptr) {
-            PushEnumDefault(c, v);
+            PushEnumDefault(c, et, v);
             return true;
         }
         if (given) return false;
@@ -145,6 +147,7 @@ void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
     c.userDefaults = slot(kUserDefaults);
     c.defaultsCache = slot(kDefaultsCache);
     c.metatableCache = slot(kMetatableCache);
+    c.fieldNames = slot(kFieldNames);
     const auto metatable = [&](const char* key) {
         if (lua_getfield(L, c.userDefaults, key) == LUA_TTABLE) return lua_gettop(L);
         lua_pop(L, 1);
@@ -173,46 +176,80 @@ void PushDefaults(Codec& c, const Type* t) {
     lua_rawsetp(L, c.defaultsCache, t);
 }
 
-void PushNewMessage(Codec& c, const Type* t) {
+namespace {
+
+DefaultMode ModeOf(const Codec& c, const Type* t) {
+    const DefaultMode mode = c.opt.defaults;
+    if (mode != DefaultMode::Auto) return mode;
+    return t->proto3 ? DefaultMode::Copy : DefaultMode::None;
+}
+
+// Copies the defaults of the fields the table does not have.
+void CopyAbsentDefaults(Codec& c, const Type* t, int table) {
     lua_State* L = c.L;
-    luaL_checkstack(L, 8, "pb");
-    DefaultMode mode = c.opt.defaults;
-    if (mode == DefaultMode::Auto) mode = t->proto3 ? DefaultMode::Copy : DefaultMode::None;
-    lua_createtable(L, 0, static_cast<int>(t->Fields().size()));
-    const int table = lua_gettop(L);
-    if (mode == DefaultMode::Copy) {
-        PushDefaults(c, t);
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
+    PushDefaults(c, t);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pushvalue(L, -2);
+        if (lua_rawget(L, table) == LUA_TNIL) {
+            lua_pop(L, 1);
             lua_pushvalue(L, -2);
             lua_insert(L, -2);
             lua_rawset(L, table);
+        } else {
+            lua_pop(L, 2);
         }
-        lua_pop(L, 1);
-    } else if (mode == DefaultMode::Metatable) {
-        PushMetatable(c, t);
-        lua_setmetatable(L, table);
     }
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+void PushNewMessage(Codec& c, const Type* t) {
+    lua_State* L = c.L;
+    luaL_checkstack(L, 8, "pb");
+    lua_createtable(L, 0, static_cast<int>(t->Fields().size()));
+    if (ModeOf(c, t) == DefaultMode::Metatable) {
+        PushMetatable(c, t);
+        lua_setmetatable(L, -2);
+    }
+}
+
+void FinishMessage(Codec& c, const Type* t, int tableIdx) {
+    lua_State* L = c.L;
+    const int table = lua_absindex(L, tableIdx);
+    const DefaultMode mode = ModeOf(c, t);
+    if (mode == DefaultMode::Copy) CopyAbsentDefaults(c, t, table);
     const bool arrays = c.opt.decodeDefaultArray || (mode != DefaultMode::None && t->proto3);
     const bool messages = c.opt.decodeDefaultMessage && c.defaultPathLength < kMaxNesting;
     if (!arrays && !messages) return;
     if (messages) c.defaultPath[c.defaultPathLength++] = t;
-    for (const auto& f : t->Fields()) {
-        if (f->repeated && arrays) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->Dead()) continue;
+        const bool array = f->repeated && arrays;
+        const bool message = !f->repeated && messages && IsMessageKind(f->kind) && f->oneof == 0 &&
+                             !OnDefaultPath(c, f->type);
+        if (!array && !message) continue;
+        PushFieldName(c, f);
+        if (lua_rawget(L, table) != LUA_TNIL) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pop(L, 1);
+        PushFieldName(c, f);
+        if (array) {
             lua_newtable(L);
             const int metatable = f->IsMap() ? c.mapMetatable : c.arrayMetatable;
             if (metatable != 0) {
                 lua_pushvalue(L, metatable);
                 lua_setmetatable(L, -2);
             }
-            lua_rawset(L, table);
-        } else if (!f->repeated && messages && IsMessageKind(f->kind) && f->oneof == 0 && f->type != nullptr &&
-                   !OnDefaultPath(c, f->type)) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
+        } else {
             PushNewMessage(c, f->type);
-            lua_rawset(L, table);
+            FinishMessage(c, f->type, -1);
         }
+        lua_rawset(L, table);
     }
     if (messages) --c.defaultPathLength;
 }

@@ -1,8 +1,11 @@
 // Lua tables -> wire bytes. A value of the wrong kind raises naming the field.
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "script/modules/pb/PbCodec.h"
 #include "script/modules/pb/PbValues.h"
@@ -164,81 +167,114 @@ void EncodeEntry(Codec& c, ByteBuffer& out, const Field* f, const Field* key, co
     EndLength(c.L, out, start);
 }
 
-// Map key order for encode_order: booleans, then numbers, then strings (each by value).
-bool KeyLess(lua_State* L, int a, int b) {
-    const int ta = lua_type(L, a);
-    const int tb = lua_type(L, b);
-    if (ta != tb) return ta < tb;
-    if (ta == LUA_TNUMBER || ta == LUA_TSTRING) return lua_compare(L, a, b, LUA_OPLT) != 0;
-    if (ta == LUA_TBOOLEAN) return !lua_toboolean(L, a) && lua_toboolean(L, b);
-    return false;
-}
+// Map entries are written in key order: booleans (false first), then numbers, then strings
+// (byte-wise), so equal tables give equal bytes in every process.
+struct MapKey {
+    int type;         // Lua type of the key
+    int slot;         // where the key is kept: a stack index, or an index into the key table
+    bool integer;     // numbers: held in i, else in d
+    lua_Integer i;    // integers and booleans
+    double d;
+    const char* s;    // strings (kept alive by the slot)
+    std::size_t len;
+};
 
-// Heap sort of the sequence keys[1..n] (a Lua table at `keys`).
-void SortKeys(lua_State* L, int keys, lua_Integer n) {
-    const auto less = [&](lua_Integer i, lua_Integer j) {
-        lua_rawgeti(L, keys, i);
-        lua_rawgeti(L, keys, j);
-        const bool r = KeyLess(L, -2, -1);
-        lua_pop(L, 2);
-        return r;
-    };
-    const auto swap = [&](lua_Integer i, lua_Integer j) {
-        lua_rawgeti(L, keys, i);
-        lua_rawgeti(L, keys, j);
-        lua_rawseti(L, keys, i);
-        lua_rawseti(L, keys, j);
-    };
-    const auto siftDown = [&](lua_Integer root, lua_Integer size) {
-        for (;;) {
-            lua_Integer child = root * 2;
-            if (child > size) return;
-            if (child < size && less(child, child + 1)) ++child;
-            if (!less(root, child)) return;
-            swap(root, child);
-            root = child;
-        }
-    };
-    for (lua_Integer i = n / 2; i >= 1; --i) siftDown(i, n);
-    for (lua_Integer end = n; end > 1; --end) {
-        swap(1, end);
-        siftDown(1, end - 1);
+void ReadKey(lua_State* L, int idx, int slot, MapKey& k) {
+    k = MapKey{lua_type(L, idx), slot, false, 0, 0.0, nullptr, 0};
+    switch (k.type) {
+    case LUA_TNUMBER:
+        k.integer = lua_isinteger(L, idx) != 0;
+        if (k.integer)
+            k.i = lua_tointeger(L, idx);
+        else
+            k.d = lua_tonumber(L, idx);
+        break;
+    case LUA_TSTRING: k.s = lua_tolstring(L, idx, &k.len); break;
+    case LUA_TBOOLEAN: k.i = lua_toboolean(L, idx); break;
+    default: break;  // not a valid key: encoding it raises
     }
 }
 
-void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
+bool KeyLess(const MapKey& a, const MapKey& b) {
+    if (a.type != b.type) return a.type < b.type;
+    switch (a.type) {
+    case LUA_TNUMBER:
+        // Float keys are never integral (Lua stores those as integers), so a mixed pair
+        // is never equal and the double comparison orders it right.
+        if (a.integer && b.integer) return a.i < b.i;
+        return (a.integer ? static_cast<double>(a.i) : a.d) < (b.integer ? static_cast<double>(b.i) : b.d);
+    case LUA_TSTRING: {
+        const int r = std::memcmp(a.s, b.s, std::min(a.len, b.len));
+        return r != 0 ? r < 0 : a.len < b.len;
+    }
+    case LUA_TBOOLEAN: return a.i < b.i;
+    default: return false;
+    }
+}
+
+// Maps up to this size keep their keys on the Lua stack; larger ones in a key table.
+constexpr int kStackKeys = 32;
+
+void EncodeEntries(Codec& c, ByteBuffer& out, const Field* f, int map, MapKey* keys, std::size_t n, int keyTable) {
     lua_State* L = c.L;
     const Field* key = f->type->FindField(std::uint64_t{1});
     const Field* value = f->type->FindField(std::uint64_t{2});
-    if (key == nullptr || value == nullptr) return;
-    if (!c.opt.encodeOrder) {
-        lua_pushnil(L);
-        while (lua_next(L, map) != 0) {
-            const int top = lua_gettop(L);
-            EncodeEntry(c, out, f, key, value, top - 1, top);
-            lua_pop(L, 1);
-        }
-        return;
-    }
-    lua_newtable(L);
-    const int keys = lua_gettop(L);
-    lua_Integer n = 0;
-    lua_pushnil(L);
-    while (lua_next(L, map) != 0) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, keys, ++n);
-    }
-    SortKeys(L, keys, n);
-    for (lua_Integer i = 1; i <= n; ++i) {
-        lua_rawgeti(L, keys, i);
+    std::sort(keys, keys + n, KeyLess);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keyTable != 0)
+            lua_rawgeti(L, keyTable, keys[i].slot);
+        else
+            lua_pushvalue(L, keys[i].slot);
         lua_pushvalue(L, -1);
         lua_rawget(L, map);
         const int top = lua_gettop(L);
         EncodeEntry(c, out, f, key, value, top - 1, top);
         lua_pop(L, 2);
     }
-    lua_pop(L, 1);
+}
+
+void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
+    lua_State* L = c.L;
+    if (f->type->FindField(std::uint64_t{1}) == nullptr || f->type->FindField(std::uint64_t{2}) == nullptr) return;
+    const int base = lua_gettop(L);
+    luaL_checkstack(L, kStackKeys + 8, "pb: map");
+    MapKey small[kStackKeys];
+    std::size_t n = 0;
+    bool large = false;
+    lua_pushnil(L);
+    while (lua_next(L, map) != 0) {  // each key stays on the stack below the next one
+        lua_pop(L, 1);
+        if (n == kStackKeys) {
+            large = true;
+            break;
+        }
+        ReadKey(L, -1, lua_gettop(L), small[n++]);
+        lua_pushvalue(L, -1);
+    }
+    if (!large) {
+        EncodeEntries(c, out, f, map, small, n, 0);
+        lua_settop(L, base);
+        return;
+    }
+    lua_settop(L, base);
+    lua_newtable(L);
+    const int keyTable = lua_gettop(L);
+    lua_Integer count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, map) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, keyTable, ++count);
+    }
+    if (count > INT_MAX) Raise(c, "map too large for field '%s'", f->name.c_str());
+    auto* keys = static_cast<MapKey*>(lua_newuserdatauv(L, sizeof(MapKey) * static_cast<std::size_t>(count), 0));
+    for (lua_Integer i = 1; i <= count; ++i) {
+        lua_rawgeti(L, keyTable, i);
+        ReadKey(L, -1, static_cast<int>(i), keys[i - 1]);
+        lua_pop(L, 1);
+    }
+    EncodeEntries(c, out, f, map, keys, static_cast<std::size_t>(count), keyTable);
+    lua_settop(L, base);
 }
 
 void EncodePacked(Codec& c, ByteBuffer& out, const Field* f, int array) {
@@ -285,23 +321,13 @@ void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
     const int table = lua_absindex(L, tableIdx);
     if (++c.depth > kMaxNesting) Raise(c, "message nesting too deep (a table that contains itself?)");
     luaL_checkstack(L, 16, "pb: nesting");
-    if (c.opt.encodeOrder) {
-        for (const auto& f : t->Fields()) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
-            if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f.get(), lua_gettop(L));
-            lua_pop(L, 1);
-        }
-    } else {
-        lua_pushnil(L);
-        while (lua_next(L, table) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                std::size_t len = 0;
-                const char* key = lua_tolstring(L, -2, &len);
-                if (const Field* f = t->FindField(std::string_view(key, len)))
-                    EncodeField(c, out, t, f, lua_gettop(L));
-            }
-            lua_pop(L, 1);
-        }
+    // Field-number order, so the bytes do not depend on the table's history.
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->Dead()) continue;
+        PushFieldName(c, f);
+        if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L));
+        lua_pop(L, 1);
     }
     --c.depth;
 }

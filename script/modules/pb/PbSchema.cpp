@@ -173,7 +173,7 @@ void Type::BuildIndexes() {
     valueByNumber_.clear();
     for (std::size_t i = 0; i < values_.size(); ++i) {
         valueByName_.emplace(values_[i].name, i);
-        valueByNumber_.emplace(values_[i].number, i);  // the first declared alias wins
+        valueByNumber_.insert_or_assign(values_[i].number, i);  // of aliases, the later wins
     }
 }
 

@@ -40,8 +40,12 @@ struct Field {
     bool packed = false;
     bool hasDefault = false;
     int oneof = 0;                 // 1-based index into owner->oneofs, 0 when none
+    mutable int nameSlot = 0;      // the name's index in the state's name table (0: not yet)
 
     bool IsMap() const;
+    /// A message or group field whose type is not loaded (never, or cleared since): it is
+    /// neither written nor read.
+    inline bool Dead() const;
 };
 
 struct EnumValue {
@@ -75,7 +79,7 @@ struct Type {
     /// Enum values in declaration order; the first is the proto3 default.
     const std::vector<EnumValue>& Values() const { return values_; }
     const EnumValue* FindValue(std::string_view valueName) const;
-    /// The first declared name of `number`, or nullptr.
+    /// The last declared name of `number` (of aliases, the later wins), or nullptr.
     const std::string* ValueName(std::int32_t number) const;
 
     /// Adds a field, replacing any with the same number or name.
@@ -100,6 +104,10 @@ private:
     std::unordered_map<std::string_view, std::size_t> valueByName_;  // views into values_
     std::unordered_map<std::int32_t, std::size_t> valueByNumber_;
 };
+
+inline bool Field::Dead() const {
+    return (kind == FieldType::Message || kind == FieldType::Group) && (type == nullptr || !type->defined);
+}
 
 class TypeDb {
 public:
