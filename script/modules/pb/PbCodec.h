@@ -46,7 +46,8 @@ void PushDefaults(Codec& c, const Type* t);
 void PushNewMessage(Codec& c, const Type* t);
 /// After decoding into a table made by PushNewMessage: fills in what the options say for
 /// the fields that were absent (defaults, empty repeated fields, default messages).
-void FinishMessage(Codec& c, const Type* t, int tableIdx);
+/// `present` marks fields known to be there (bit Field::index); others are looked up.
+void FinishMessage(Codec& c, const Type* t, int tableIdx, std::uint64_t present);
 /// Pushes the field's name from the state's name table (interned once per field).
 inline void PushFieldName(Codec& c, const Field* f) {
     if (f->nameSlot != 0) {
@@ -62,8 +63,9 @@ inline void PushFieldName(Codec& c, const Field* f) {
 /// Replaces the value on top with what t's decode hook returns (when set and enabled).
 void ApplyDecodeHook(Codec& c, const Type* t);
 
-/// Decodes [p, end) as fields of `t` into the table at `tableIdx`.
-void DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx);
+/// Decodes [p, end) as fields of `t` into the table at `tableIdx`; returns the fields read
+/// (bit Field::index, for the first 64 fields).
+std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx);
 /// Appends the encoding of the table at `tableIdx` as a `t` message (no tag or length).
 void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx);
 /// Pushes the value at `idx` after t's encode hook (the value itself when no hook applies).

@@ -49,8 +49,8 @@ int DecodeBody(lua_State* L) {
         DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
     } else {
         PushNewMessage(c, job->type);
-        DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
-        FinishMessage(c, job->type, -1);
+        const std::uint64_t present = DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
+        FinishMessage(c, job->type, -1, present);
     }
     if (job->topHooks) ApplyDecodeHook(c, job->type);
     return 1;

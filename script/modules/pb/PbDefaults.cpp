@@ -124,6 +124,14 @@ void PushMetatable(Codec& c, const Type* t) {
     lua_rawsetp(L, c.metatableCache, t);
 }
 
+// Pushes t's defaults table set with pb.defaults and returns true, or returns false (nothing
+// pushed) when there is none.
+bool PushUserDefaults(Codec& c, const Type* t) {
+    if (lua_rawgetp(c.L, c.userDefaults, t) == LUA_TTABLE) return true;
+    lua_pop(c.L, 1);
+    return false;
+}
+
 bool OnDefaultPath(const Codec& c, const Type* t) {
     for (int i = 0; i < c.defaultPathLength; ++i)
         if (c.defaultPath[i] == t) return true;
@@ -159,8 +167,7 @@ void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
 
 void PushDefaults(Codec& c, const Type* t) {
     lua_State* L = c.L;
-    if (lua_rawgetp(L, c.userDefaults, t) == LUA_TTABLE) return;
-    lua_pop(L, 1);
+    if (PushUserDefaults(c, t)) return;
     if (lua_rawgetp(L, c.defaultsCache, t) == LUA_TTABLE) return;
     lua_pop(L, 1);
     lua_newtable(L);
@@ -184,23 +191,55 @@ DefaultMode ModeOf(const Codec& c, const Type* t) {
     return t->proto3 ? DefaultMode::Copy : DefaultMode::None;
 }
 
+bool Known(std::uint64_t present, const Field* f) {
+    return f->index < 64 && ((present >> f->index) & 1) != 0;
+}
+
 // Copies the defaults of the fields the table does not have.
-void CopyAbsentDefaults(Codec& c, const Type* t, int table) {
+void CopyAbsentDefaults(Codec& c, const Type* t, int table, std::uint64_t present) {
     lua_State* L = c.L;
-    PushDefaults(c, t);
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        lua_pushvalue(L, -2);
-        if (lua_rawget(L, table) == LUA_TNIL) {
-            lua_pop(L, 1);
+    if (PushUserDefaults(c, t)) {  // any keys: each one absent from the table is copied
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
             lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, table);
-        } else {
-            lua_pop(L, 2);
+            if (lua_rawget(L, table) == LUA_TNIL) {
+                lua_pop(L, 1);
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, table);
+            } else {
+                lua_pop(L, 2);
+            }
         }
+        lua_pop(L, 1);
+        return;
     }
-    lua_pop(L, 1);
+    // The schema's defaults: only fields that can have one, and only those not read.
+    int defaults = 0;
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->repeated || f->oneof != 0 || IsMessageKind(f->kind) || Known(present, f)) continue;
+        if (defaults == 0) {
+            PushDefaults(c, t);
+            defaults = lua_gettop(L);
+        }
+        PushFieldName(c, f);
+        if (f->index >= 64) {  // not tracked: look
+            lua_pushvalue(L, -1);
+            if (lua_rawget(L, table) != LUA_TNIL) {
+                lua_pop(L, 2);
+                continue;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pushvalue(L, -1);
+        if (lua_rawget(L, defaults) == LUA_TNIL) {
+            lua_pop(L, 2);
+            continue;
+        }
+        lua_rawset(L, table);
+    }
+    if (defaults != 0) lua_pop(L, 1);
 }
 
 }  // namespace
@@ -215,18 +254,18 @@ void PushNewMessage(Codec& c, const Type* t) {
     }
 }
 
-void FinishMessage(Codec& c, const Type* t, int tableIdx) {
+void FinishMessage(Codec& c, const Type* t, int tableIdx, std::uint64_t present) {
     lua_State* L = c.L;
     const int table = lua_absindex(L, tableIdx);
     const DefaultMode mode = ModeOf(c, t);
-    if (mode == DefaultMode::Copy) CopyAbsentDefaults(c, t, table);
+    if (mode == DefaultMode::Copy) CopyAbsentDefaults(c, t, table, present);
     const bool arrays = c.opt.decodeDefaultArray || (mode != DefaultMode::None && t->proto3);
     const bool messages = c.opt.decodeDefaultMessage && c.defaultPathLength < kMaxNesting;
     if (!arrays && !messages) return;
     if (messages) c.defaultPath[c.defaultPathLength++] = t;
     for (const auto& field : t->Fields()) {
         const Field* f = field.get();
-        if (f->Dead()) continue;
+        if (f->Dead() || Known(present, f)) continue;
         const bool array = f->repeated && arrays;
         const bool message = !f->repeated && messages && IsMessageKind(f->kind) && f->oneof == 0 &&
                              !OnDefaultPath(c, f->type);
@@ -247,7 +286,7 @@ void FinishMessage(Codec& c, const Type* t, int tableIdx) {
             }
         } else {
             PushNewMessage(c, f->type);
-            FinishMessage(c, f->type, -1);
+            FinishMessage(c, f->type, -1, 0);
         }
         lua_rawset(L, table);
     }

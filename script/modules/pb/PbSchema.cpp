@@ -160,7 +160,9 @@ void Type::BuildIndexes() {
     byName_.clear();
     byNumber_.clear();
     std::size_t dense = 0;
+    int index = 0;
     for (const auto& f : fields_) {
+        f->index = index++;
         byName_.emplace(f->name, f.get());
         if (static_cast<std::uint64_t>(f->number) < kDenseLimit)
             dense = std::max(dense, static_cast<std::size_t>(f->number) + 1);

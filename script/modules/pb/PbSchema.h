@@ -41,6 +41,7 @@ struct Field {
     bool hasDefault = false;
     int oneof = 0;                 // 1-based index into owner->oneofs, 0 when none
     mutable int nameSlot = 0;      // the name's index in the state's name table (0: not yet)
+    int index = 0;                 // position in owner->Fields()
 
     bool IsMap() const;
     /// A message or group field whose type is not loaded (never, or cleared since): it is
