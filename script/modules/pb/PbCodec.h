@@ -35,8 +35,11 @@ struct Codec {
     int defaultPathLength = 0;
 };
 
-/// Fills `c` for the state object at `stateIdx`, pushing its tables onto the stack.
-void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx);
+enum class CodecUse { Encode, Decode };
+
+/// Fills `c` for the state object at `stateIdx`, pushing the state's tables that `use` needs
+/// onto the stack (Decode: all of them).
+void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx, CodecUse use);
 
 /// Pushes the defaults table of `t`: the one set with pb.defaults, else one built from the
 /// schema (cached until the schema or the enum/int64 options change).

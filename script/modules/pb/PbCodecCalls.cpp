@@ -27,7 +27,7 @@ struct Job {
 int EncodeBody(lua_State* L) {
     auto* job = static_cast<Job*>(lua_touserdata(L, 1));
     Codec c;
-    OpenCodec(L, c, job->state, 3);
+    OpenCodec(L, c, job->state, 3, CodecUse::Encode);
     if (job->topHooks)
         PushAfterEncodeHook(c, job->type, 2);
     else
@@ -42,7 +42,7 @@ int EncodeBody(lua_State* L) {
 int DecodeBody(lua_State* L) {
     auto* job = static_cast<Job*>(lua_touserdata(L, 1));
     Codec c;
-    OpenCodec(L, c, job->state, 3);
+    OpenCodec(L, c, job->state, 3, CodecUse::Decode);
     c.base = job->data;
     if (job->intoTable) {
         lua_pushvalue(L, 2);

@@ -140,7 +140,7 @@ bool OnDefaultPath(const Codec& c, const Type* t) {
 
 }  // namespace
 
-void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
+void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx, CodecUse use) {
     c.L = L;
     c.state = state;
     c.opt = state->options;
@@ -150,12 +150,16 @@ void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
         PushSlot(L, stateIdx, s);
         return lua_gettop(L);
     };
+    c.fieldNames = slot(kFieldNames);
+    if (use == CodecUse::Encode) {  // encoding reads only names and, when enabled, encode hooks
+        if (c.opt.encodeHooks) c.encodeHooks = slot(kEncodeHooks);
+        return;
+    }
     c.decodeHooks = slot(kDecodeHooks);
     c.encodeHooks = slot(kEncodeHooks);
     c.userDefaults = slot(kUserDefaults);
     c.defaultsCache = slot(kDefaultsCache);
     c.metatableCache = slot(kMetatableCache);
-    c.fieldNames = slot(kFieldNames);
     const auto metatable = [&](const char* key) {
         if (lua_getfield(L, c.userDefaults, key) == LUA_TTABLE) return lua_gettop(L);
         lua_pop(L, 1);

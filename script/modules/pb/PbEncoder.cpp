@@ -32,7 +32,10 @@ std::uint64_t Tag(const Field* f, std::uint32_t wire) {
     return (static_cast<std::uint64_t>(f->number) << 3) | wire;
 }
 
-std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
+inline std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
+    int exact = 0;  // the common case first: a Lua integer
+    const lua_Integer i = lua_tointegerx(c.L, idx, &exact);
+    if (exact) return static_cast<std::uint64_t>(i);
     std::uint64_t v = 0;
     switch (ToInteger(c.L, idx, v)) {
     case NumberStatus::Ok: return v;
@@ -43,7 +46,7 @@ std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
 }
 
 // 32-bit fields take values in [INT32_MIN, UINT32_MAX]: either reading of the 32 bits.
-std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
+inline std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
     const auto v = static_cast<std::int64_t>(IntegerOf(c, f, idx));
     if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX))
         Raise(c, "number out of 32-bit range for field '%s'", f->name.c_str());
@@ -66,7 +69,7 @@ std::int32_t EnumNumberOf(Codec& c, const Field* f, int idx) {
 }
 
 // The wire payload of a scalar: the varint value or the fixed bits.
-std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
+inline std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
     double d = 0;
     switch (f->kind) {
     case FieldType::Bool: return lua_toboolean(c.L, idx) ? 1 : 0;
@@ -93,7 +96,7 @@ std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
     }
 }
 
-void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) {
+inline void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) {
     switch (WireTypeOf(f->kind)) {
     case kWire32: AppendFixed32(c.L, out, static_cast<std::uint32_t>(bits)); break;
     case kWire64: AppendFixed64(c.L, out, bits); break;
@@ -102,7 +105,7 @@ void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) 
 }
 
 // Bits of a scalar after the enum type's encode hook.
-std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
+inline std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
     if (f->kind != FieldType::Enum || f->type == nullptr || !c.opt.encodeHooks || !f->type->hasEncodeHook)
         return ScalarBits(c, f, idx);
     PushAfterEncodeHook(c, f->type, idx);
@@ -215,16 +218,19 @@ bool KeyLess(const MapKey& a, const MapKey& b) {
 // Maps up to this size keep their keys on the Lua stack; larger ones in a key table.
 constexpr int kStackKeys = 32;
 
+// Writes the entries in key order. keyTable 0: each key is at its slot on the stack with its
+// value above it; else keys are in keyTable and values are read from the map.
 void EncodeEntries(Codec& c, ByteBuffer& out, const Field* f, int map, MapKey* keys, std::size_t n, int keyTable) {
     lua_State* L = c.L;
     const Field* key = f->type->FindField(std::uint64_t{1});
     const Field* value = f->type->FindField(std::uint64_t{2});
     std::sort(keys, keys + n, KeyLess);
     for (std::size_t i = 0; i < n; ++i) {
-        if (keyTable != 0)
-            lua_rawgeti(L, keyTable, keys[i].slot);
-        else
-            lua_pushvalue(L, keys[i].slot);
+        if (keyTable == 0) {
+            EncodeEntry(c, out, f, key, value, keys[i].slot, keys[i].slot + 1);
+            continue;
+        }
+        lua_rawgeti(L, keyTable, keys[i].slot);
         lua_pushvalue(L, -1);
         lua_rawget(L, map);
         const int top = lua_gettop(L);
@@ -237,19 +243,18 @@ void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
     lua_State* L = c.L;
     if (f->type->FindField(std::uint64_t{1}) == nullptr || f->type->FindField(std::uint64_t{2}) == nullptr) return;
     const int base = lua_gettop(L);
-    luaL_checkstack(L, kStackKeys + 8, "pb: map");
+    luaL_checkstack(L, 2 * kStackKeys + 8, "pb: map");
     MapKey small[kStackKeys];
     std::size_t n = 0;
     bool large = false;
     lua_pushnil(L);
-    while (lua_next(L, map) != 0) {  // each key stays on the stack below the next one
-        lua_pop(L, 1);
+    while (lua_next(L, map) != 0) {  // each key and value stay on the stack below the next key
         if (n == kStackKeys) {
             large = true;
             break;
         }
-        ReadKey(L, -1, lua_gettop(L), small[n++]);
-        lua_pushvalue(L, -1);
+        ReadKey(L, -2, lua_gettop(L) - 1, small[n++]);
+        lua_pushvalue(L, -2);
     }
     if (!large) {
         EncodeEntries(c, out, f, map, small, n, 0);
@@ -320,15 +325,17 @@ void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
     lua_State* L = c.L;
     const int table = lua_absindex(L, tableIdx);
     if (++c.depth > kMaxNesting) Raise(c, "message nesting too deep (a table that contains itself?)");
-    luaL_checkstack(L, 16, "pb: nesting");
+    // Each field's value stays on the stack until the message is done (one pop at the end).
+    const int base = lua_gettop(L);
+    luaL_checkstack(L, static_cast<int>(t->Fields().size()) + 16, "pb: nesting");
     // Field-number order, so the bytes do not depend on the table's history.
     for (const auto& field : t->Fields()) {
         const Field* f = field.get();
         if (f->Dead()) continue;
         PushFieldName(c, f);
         if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L));
-        lua_pop(L, 1);
     }
+    lua_settop(L, base);
     --c.depth;
 }
 

@@ -42,22 +42,6 @@ const char* FieldTypeName(FieldType type) {
     return "unknown";
 }
 
-std::uint32_t WireTypeOf(FieldType type) {
-    switch (type) {
-    case FieldType::Double:
-    case FieldType::Fixed64:
-    case FieldType::SFixed64: return kWire64;
-    case FieldType::Float:
-    case FieldType::Fixed32:
-    case FieldType::SFixed32: return kWire32;
-    case FieldType::String:
-    case FieldType::Bytes:
-    case FieldType::Message: return kWireBytes;
-    case FieldType::Group: return kWireGroupStart;
-    default: return kWireVarint;
-    }
-}
-
 bool IsPackable(FieldType type) {
     return type != FieldType::String && type != FieldType::Bytes && type != FieldType::Message &&
            type != FieldType::Group;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/modules/pb/PbWire.h"
+
 namespace Orvane::Pb {
 
 /// Field types, numbered as in descriptor.proto (FieldDescriptorProto.Type).
@@ -21,7 +23,21 @@ enum class FieldType : std::uint8_t {
 /// "int32", "message", ...: the type's name in .proto text.
 const char* FieldTypeName(FieldType type);
 /// The wire type a single value of this type is written with.
-std::uint32_t WireTypeOf(FieldType type);
+inline std::uint32_t WireTypeOf(FieldType type) {
+    switch (type) {
+    case FieldType::Double:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64: return kWire64;
+    case FieldType::Float:
+    case FieldType::Fixed32:
+    case FieldType::SFixed32: return kWire32;
+    case FieldType::String:
+    case FieldType::Bytes:
+    case FieldType::Message: return kWireBytes;
+    case FieldType::Group: return kWireGroupStart;
+    default: return kWireVarint;
+    }
+}
 /// Numbers, bools and enums: the types a packed repeated field can hold.
 bool IsPackable(FieldType type);
 /// The 64-bit integer types (their decoded form follows the int64 option).
