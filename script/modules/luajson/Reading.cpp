@@ -16,11 +16,17 @@ namespace Orvane::LuaRapidJson {
 
 namespace {
 
-// The reader hands over each number's text (checked against the JSON grammar) and we convert it
-// with std::from_chars: exact (the double nearest to the text, so the shortest text the encoder
-// writes reads back to the same value) and faster than RapidJSON's full-precision path.
-constexpr unsigned kInPlaceFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+// Numbers must read as the double nearest to their text (so the shortest text the encoder
+// writes reads back to the same value), which RapidJSON's fast double path does not promise;
+// std::from_chars does, and is faster than RapidJSON's full-precision path. Decoding lets the
+// reader convert integers (exact) and converts the text of every other number again (the
+// text is still in the buffer: parsing in place only rewrites strings). Documents get each
+// number's text from the reader.
+constexpr unsigned kInPlaceFlags = rapidjson::kParseInsituFlag;
 constexpr unsigned kCopyFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+/// A character a JSON number is written with.
+bool NumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
 
 /// For a decimal number text whose double conversion is out of range: true when it is too
 /// large (rather than too small) in magnitude.
@@ -86,7 +92,8 @@ Number ConvertNumber(const char* s, rapidjson::SizeType length) {
 /// parsed buffer.
 class TapeRecorder {
 public:
-    TapeRecorder(Tape& tape, const char* base) : tape_(tape), base_(base) {}
+    TapeRecorder(Tape& tape, const char* base, const rapidjson::InsituStringStream& stream)
+        : tape_(tape), base_(base), stream_(stream) {}
 
     bool Null() { return Add(TokenKind::Null); }
     bool Bool(bool b) { return Add(b ? TokenKind::True : TokenKind::False); }
@@ -96,18 +103,24 @@ public:
     bool Uint64(std::uint64_t u) {
         if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
             return AddInteger(static_cast<lua_Integer>(u));
-        return Double(static_cast<double>(u));
+        return AddFloat(static_cast<double>(u));
     }
-    bool Double(double d) {
-        Token& t = Push(TokenKind::Float);
-        t.number = d;
-        return true;
+    /// Converts the number's text again. The reader reads numbers from a copy of the stream,
+    /// so the stream is still at the number's start when this is called; should it be past
+    /// the number instead, the text is found before it.
+    bool Double(double) {
+        const char* begin = stream_.src_;
+        const char* end = begin;
+        while (NumberChar(*end)) ++end;  // the text ends with a NUL
+        if (end == begin)
+            while (begin > base_ && NumberChar(begin[-1])) --begin;
+        return RawNumber(begin, static_cast<rapidjson::SizeType>(end - begin), false);
     }
     bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
         const Number n = ConvertNumber(s, length);
         switch (n.kind) {
             case Number::Integer: return AddInteger(n.integer);
-            case Number::Float: return Double(n.number);
+            case Number::Float: return AddFloat(n.number);
             case Number::TooBig: break;
         }
         numberTooBig = true;
@@ -131,6 +144,10 @@ private:
     }
     bool AddInteger(lua_Integer i) {
         Push(TokenKind::Integer).integer = i;
+        return true;
+    }
+    bool AddFloat(double d) {
+        Push(TokenKind::Float).number = d;
         return true;
     }
     bool AddString(TokenKind kind, const char* s, rapidjson::SizeType length) {
@@ -157,6 +174,7 @@ private:
 
     Tape& tape_;
     const char* base_;
+    const rapidjson::InsituStringStream& stream_;
 };
 
 /// Forwards SAX events to a document, refusing nesting deeper than kMaxReadDepth.
@@ -309,9 +327,9 @@ ReadStatus ReadWorkspaceText(Workspace& ws, std::size_t start) noexcept {
         char* const begin = ws.text.data() + start;
         const std::size_t length = ws.text.size() - start;
         const std::size_t lone = FindLoneLowSurrogate(begin, length);  // before the text is parsed in place
-        TapeRecorder recorder(ws.tape, ws.text.data());
-        JsonReader reader;
         rapidjson::InsituStringStream stream(begin);
+        TapeRecorder recorder(ws.tape, ws.text.data(), stream);
+        JsonReader reader;
         const rapidjson::ParseResult result = reader.Parse<kInPlaceFlags>(stream, recorder);
         status.code = result.Code();
         status.offset = result.Offset();
