@@ -42,7 +42,13 @@ public:
     void Bool(bool b) { b ? Literal("true", 4) : Literal("false", 5); }
     void Integer(lua_Integer i) {
         char* p = Room(24);
-        char* end = std::to_chars(p, p + 24, i).ptr;
+        char* end = p;
+        if (i >= 0 && i < 100) {  // ids, counts and small table entries: the common case
+            if (i >= 10) *end++ = static_cast<char>('0' + i / 10);
+            *end++ = static_cast<char>('0' + i % 10);
+        } else {
+            end = std::to_chars(p, p + 24, i).ptr;
+        }
         Done(p, end, 24);
         comma_ = true;
     }
@@ -96,16 +102,14 @@ private:
         char* const start = Room(reserved);
         char* p = start;
         *p++ = '"';
-        std::size_t i = 0;
-        while (i < n) {
-            std::size_t run = i;
-            while (run < n && kEscape.letter[static_cast<unsigned char>(s[run])] == 0) ++run;
-            std::memcpy(p, s + i, run - i);
-            p += run - i;
-            if (run == n) break;
-            const auto c = static_cast<unsigned char>(s[run]);
-            *p++ = '\\';
+        for (std::size_t i = 0; i < n; ++i) {  // short strings mostly: a byte loop beats memcpy calls
+            const auto c = static_cast<unsigned char>(s[i]);
             const char e = kEscape.letter[c];
+            if (e == 0) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
+            *p++ = '\\';
             if (e == 'u') {
                 *p++ = 'u';
                 *p++ = '0';
@@ -115,7 +119,6 @@ private:
             } else {
                 *p++ = e;
             }
-            i = run + 1;
         }
         *p++ = '"';
         Done(start, p, reserved);

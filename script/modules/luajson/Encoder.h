@@ -279,14 +279,20 @@ private:
     }
 
     /// Writes the next member or element of the innermost container, or closes it.
+    /// Writes the members or elements of the innermost container up to the next one that is
+    /// a table (which becomes the innermost), or to its end (closing it).
     bool Step() {
-        Frame& frame = ws_.frames.back();
+        const std::size_t depth = ws_.frames.size();
+        Frame& frame = ws_.frames.back();  // valid until Value() opens a frame
+        // After each value: false on an error; else true when a table was opened.
+        const auto opened = [&](bool ok) { return !ok || ws_.frames.size() != depth; };
         switch (frame.kind) {
             case kArray:
-                if (frame.next <= frame.end) {
+                while (frame.next <= frame.end) {
                     lua_rawgeti(L_, frame.table, frame.next++);
                     ++frame.written;
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 sink_.EndArray(frame.written);
                 break;
@@ -301,21 +307,24 @@ private:
                     if (!FitsSize(n)) return Fail(EncodeError::StringTooLong);
                     sink_.Key(key, static_cast<rapidjson::SizeType>(n));
                     ++frame.written;
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 sink_.EndObject(frame.written);
                 break;
             case kSortedObject:
-                if (frame.next < frame.end) {
+                while (frame.next < frame.end) {
                     const Workspace::SortedKey& key = ws_.keys[static_cast<std::size_t>(frame.next++)];
                     sink_.Key(key.data, static_cast<rapidjson::SizeType>(key.size));
                     ++frame.written;
                     lua_pushvalue(L_, key.value);
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 ws_.keys.resize(frame.keysBegin);
                 sink_.EndObject(frame.written);
                 break;
+            case kByContents: break;
         }
         lua_settop(L_, frame.table - 1);
         ws_.frames.pop_back();
