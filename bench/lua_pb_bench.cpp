@@ -23,13 +23,12 @@
 #include <lua.hpp>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/RateReporter.h"
 #include "script/modules/pb/LuaPb.h"
 
 #ifdef ORVANE_PB_BASELINE
@@ -175,36 +174,20 @@ void LibprotobufParse(benchmark::State& state) {
 }
 
 /// Console output plus a closing line per direction: this build's rate over the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RateReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it == run.counters.end()) continue;
-            // With --benchmark_repetitions the median stands for the run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string name = run.run_name.function_name;
-            if (median || !medians_.count(name)) rates_[name] = it->second.value;
-            if (median) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : RateReporter("items_per_second") {}
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        RateReporter::Finalize();
         std::printf("message: %zu bytes\n", CurrentBytes().size());
         for (const char* direction : {"encode", "decode"}) {
-            const double ours = rates_[std::string("pb.") + direction + "/current"];
-            const double base = rates_[std::string("pb.") + direction + "/baseline"];
+            const double ours = Rate(std::string("pb.") + direction + "/current");
+            const double base = Rate(std::string("pb.") + direction + "/baseline");
             if (ours > 0 && base > 0)
                 std::printf("pb.%s: current %.0f msg/s, baseline %.0f msg/s, ratio %.2fx\n", direction, ours, base,
                             ours / base);
         }
     }
-
-private:
-    std::map<std::string, double> rates_;
-    std::set<std::string> medians_;
 };
 
 void Register(const char* name, Opener opener, const char* function) {

@@ -16,15 +16,21 @@ int HexValue(char c) {
     return -1;
 }
 
-// pb.tohex(bytes [, i [, j]])
-int ToHex(lua_State* L) {
+// Bytes i..j (string.sub positions, arguments 2 and 3) of the bytes argument 1.
+std::string_view BytesRangeArg(lua_State* L) {
     lua_settop(L, 3);
     std::size_t len = 0;
     const char* p = PushBytesArg(L, 1, &len);
     std::size_t from = 0;
     std::size_t to = 0;
     SubRange(L, 2, 3, len, &from, &to);
-    PushHex(L, p + from, to - from);
+    return std::string_view(p + from, to - from);
+}
+
+// pb.tohex(bytes [, i [, j]])
+int ToHex(lua_State* L) {
+    const std::string_view bytes = BytesRangeArg(L);
+    PushHex(L, bytes.data(), bytes.size());
     return 1;
 }
 
@@ -36,13 +42,8 @@ int FromHex(lua_State* L) {
 
 // pb.result(bytes [, i [, j]]): the bytes (of a string, slice or buffer) as a string.
 int Result(lua_State* L) {
-    lua_settop(L, 3);
-    std::size_t len = 0;
-    const char* p = PushBytesArg(L, 1, &len);
-    std::size_t from = 0;
-    std::size_t to = 0;
-    SubRange(L, 2, 3, len, &from, &to);
-    lua_pushlstring(L, p + from, to - from);
+    const std::string_view bytes = BytesRangeArg(L);
+    lua_pushlstring(L, bytes.data(), bytes.size());
     return 1;
 }
 
