@@ -19,14 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/RateReporter.h"
 #include "script/modules/luajson/LuaRapidJson.h"
 
 namespace {
@@ -133,38 +132,21 @@ void RunCall(benchmark::State& state, Modules& modules, const char* module, cons
 }
 
 /// Console output plus a closing line per direction: rapidjson's throughput over cjson's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RateReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it == run.counters.end()) continue;
-            // With --benchmark_repetitions the median stands for the run.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Aggregate && !median) continue;
-            std::string name = run.run_name.function_name;  // "<module>.<direction>"
-            name += "/" + run.run_name.args;
-            if (median || !medians_.count(name)) rates_[name] = it->second.value;
-            if (median) medians_.insert(name);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : RateReporter("bytes_per_second") {}
     void Finalize() override {
-        ConsoleReporter::Finalize();
+        RateReporter::Finalize();
         for (const char* direction : {"decode", "encode"})
             for (const char* mode : {"/0", "/1"}) {
-                const double ours = rates_[std::string("rapidjson.") + direction + mode];
-                const double theirs = rates_[std::string("cjson.") + direction + mode];
+                const double ours = Rate(std::string("rapidjson.") + direction + mode);
+                const double theirs = Rate(std::string("cjson.") + direction + mode);
                 if (ours > 0 && theirs > 0)
                     std::printf("%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", direction,
                                 mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
                                 theirs / 1e6, ours / theirs);
             }
     }
-
-private:
-    std::map<std::string, double> rates_;
-    std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -605,9 +605,9 @@ TEST_F(PbModuleTest, Introspection) {
 
 TEST_F(PbModuleTest, ClearingTypesAndFields) {
     EXPECT_EQ(EvalAll("pb.clear('game.Inner', 'a') return hex(pb.encode('game.Inner', {a = 1})), pb.field('game.Inner', 'a')"), "");
-    // A cleared type is gone, and fields referring to it see an empty message.
+    // A cleared type is gone, and fields referring to it are neither written nor read.
     EXPECT_EQ(EvalAll("pb.clear('game.Inner') return pb.type('game.Inner'), hex(pb.encode('game.Holder', {inner = {a = 1}}))"),
-              "nil 0A 00");
+              "nil ");
     EXPECT_NE(ErrorOf("pb.encode('game.Inner', {})").find("does not exists"), std::string::npos);
     EXPECT_EQ(EvalAll("pb.clear() return pb.type('game.Holder')"), "");
     EXPECT_EQ(EvalAll("assert(pb.load(schema)) return pb.type('game.Inner')"), ".game.Inner Inner message");
@@ -754,9 +754,9 @@ TEST_F(PbModuleTest, SliceModule) {
 
 TEST_F(PbModuleTest, ConvModule) {
     const Case cases[] = {
-        {"return conv.encode_int32(-1)", "4294967295"},
+        {"return conv.encode_int32(-1)", "-1"},
         {"return conv.decode_int32(4294967295)", "-1"},
-        {"return conv.encode_uint32(-1)", "4294967295"},
+        {"return conv.encode_uint32(-1)", "-1"},
         {"return conv.encode_sint32(-1) .. ' ' .. conv.encode_sint32(1) .. ' ' .. conv.decode_sint32(3)", "1 2 -2"},
         {"return conv.encode_sint64(math.mininteger) .. ' ' .. conv.decode_sint64(-1)", "-1 -9223372036854775808"},
         {"return conv.encode_float(1.5) .. ' ' .. conv.decode_float(0x3FC00000)", "1069547520 1.5"},
@@ -783,6 +783,195 @@ TEST_F(PbModuleTest, IoModule) {
               "nil " + dir("none/out.bin") + ": No such file or directory");
     EXPECT_EQ(EvalAll("local a, b = require('pb.io').read(badpath) return a, b"),
               "nil " + dir("none/out.bin") + ": No such file or directory");
+}
+
+TEST_F(PbModuleTest, ConvResultsAreSigned32BitAndFollowTheInt64Option) {
+    Eval("conv = require 'pb.conv'");
+    const Case cases[] = {
+        // Either reading of the 32 bits goes in; the result is the signed one.
+        {"return conv.encode_int32(4294967295)", "-1"},
+        {"return conv.decode_int32(-1)", "-1"},
+        {"return conv.encode_uint32(4294967295)", "-1"},
+        {"return conv.decode_uint32(-1)", "-1"},
+        {"return conv.decode_uint32(4294967296 + 7)", "7"},
+        {"return conv.encode_sint32(-2147483648)", "-1"},
+        {"return conv.decode_sint32(4294967295)", "-2147483648"},
+        {"return conv.decode_sint32(-1)", "-2147483648"},
+        // 64-bit results as decode gives them in each int64 mode.
+        {"return conv.encode_sint64(-5000000000)", "9999999999"},
+        {"pb.option 'int64_as_string' return conv.encode_sint64(-5000000000)", "#9999999999"},
+        {"pb.option 'int64_as_string' return conv.decode_sint64('#9999999999')", "#-5000000000"},
+        {"pb.option 'int64_as_string' return conv.encode_double(1.0)", "#4607182418800017408"},
+        {"pb.option 'int64_as_string' return math.type(conv.encode_sint64(-1)) .. conv.encode_sint64(-1)", "integer1"},
+        {"pb.option 'int64_as_hexstring' return conv.encode_sint64(-5000000000)", "#0x2540BE3FF"},
+        {"pb.option 'int64_as_hexstring' return conv.decode_double(conv.encode_double(-0.1))", "-0.1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval("pb.option 'int64_as_number' " + std::string(c.code)), c.expected) << c.code;
+}
+
+TEST_F(PbModuleTest, SliceLevelsCountFromTheTopAndLeaveChecksTheCount) {
+    Eval(R"(slice = require 'pb.slice'
+            s = slice.new(require('pb.buffer').pack('v(v(c))', 0x0A, 0x12, 'xyz'))
+            s:unpack('v') s:enter() s:unpack('v') s:enter())");
+    const Case cases[] = {
+        {"return s:level(-1)", "5 5 7"},
+        {"return s:level(3)", "5 5 7"},
+        {"return s:level(-2)", "8 3 7"},
+        {"return s:level(-3)", "8 1 7"},
+        {"return s:level(-4)", ""},
+        {"return s:level(4)", ""},
+        {"return select(2, pcall(s.leave, s, 4))", "level (4) exceed max level"},
+        {"return select(2, s:leave(3))", "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EvalAll(c.code), c.expected) << c.code;
+}
+
+TEST_F(PbModuleTest, EnumAliasesDecodeAsTheLaterName) {
+    ASSERT_EQ(Eval(R"(return pb.loadproto([[
+        syntax = "proto3";
+        package alias;
+        enum Rank { option allow_alias = true; NONE = 0; ZERO = 0; ONE = 1; FIRST = 1; }
+        message Card { Rank rank = 1; repeated Rank ranks = 2; }
+    ]], "alias.proto"))"),
+              "true");
+    const Case cases[] = {
+        {"return pb.decode('alias.Card', pb.encode('alias.Card', {rank = 'ONE'})).rank", "FIRST"},
+        {"return dump(pb.decode('alias.Card', pb.encode('alias.Card', {ranks = {'ONE', 'FIRST', 'NONE'}})).ranks)",
+         "{\"FIRST\",\"FIRST\",\"ZERO\"}"},
+        {"return hex(pb.encode('alias.Card', {ranks = {'ONE', 'FIRST'}}))", "12 02 01 01"},
+        {"return pb.enum('alias.Rank', 1)", "FIRST"},
+        {"return pb.enum('alias.Rank', 'ONE')", "1"},
+        // An absent field reads as the same name as a written zero.
+        {"return pb.decode('alias.Card', '').rank", "ZERO"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+}
+
+TEST_F(PbModuleTest, FieldsOfAClearedTypeAreNeitherWrittenNorRead) {
+    // bytes: inner = {a = 1}, list = {{a = 2}}
+    Eval("holder = pb.fromhex('0A 02 08 01 12 02 08 02')");
+    const Case cases[] = {
+        {"pb.clear('game.Inner') return hex(pb.encode('game.Holder', {inner = {a = 1}, list = {{a = 2}}}))", ""},
+        {"pb.clear('game.Inner') return dump(pb.decode('game.Holder', holder))", "{}"},
+        {"pb.clear('game.Inner') pb.option 'decode_default_message' return dump(pb.decode('game.Holder', ''))", "{}"},
+        {"pb.clear('game.Inner') return pb.field('game.Holder', 'inner')", "inner"},
+        // Loading the type again brings the fields back.
+        {"pb.clear('game.Inner') assert(pb.load(schema)) return dump(pb.decode('game.Holder', holder))",
+         "{inner={a=1},list={{a=2}}}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval("pb.state(nil) assert(pb.load(schema)) " + std::string(c.code)), c.expected) << c.code;
+    }
+}
+
+TEST_F(PbModuleTest, PackAndUnpackSkipTheTopTypesHooksAndPackIntoABuffer) {
+    Eval(R"(buffer = require 'pb.buffer'
+            pb.option 'enable_hooks' pb.option 'enable_enchooks'
+            pb.hook('game.Inner', function(t) t.a = t.a * 10 end)
+            pb.encode_hook('game.Inner', function(t) return {a = t.a + 1} end))");
+    const Case cases[] = {
+        {"return hex(pb.pack('game.Inner', 5))", "08 05"},
+        {"return pb.unpack('game.Inner', '\\8\\5')", "5"},
+        {"return hex(pb.pack('game.Holder', {a = 5}))", "0A 02 08 06"},
+        {"return pb.unpack('game.Holder', '\\10\\2\\8\\5').a", "50"},
+        {"return hex(pb.encode('game.Inner', {a = 5})) .. ' ' .. pb.decode('game.Inner', '\\8\\5').a", "08 06 50"},
+        {"local b = buffer.new('ab') local r = pb.pack('game.Inner', b, 5) return tostring(r == b) .. ' ' .. b:tohex()",
+         "true 61 62 08 05"},
+        {"local b = buffer.new() pb.pack('game.Scalars', b, 1) pb.pack('game.Scalars', b, 2) return b:tohex()", "08 01 08 02"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+}
+
+TEST_F(PbModuleTest, DefaultEncodingIsInFieldNumberAndKeyOrder) {
+    // No encode_order: the bytes still follow field numbers and sorted map keys, whatever
+    // order the table was filled in.
+    const Case cases[] = {
+        {"local t = {} t.s = 'x' t.suit = 'HEARTS' t.u32 = 2 t.i32 = 1 return hex(pb.encode('game.Scalars', t))",
+         "08 01 18 02 72 01 78 80 01 01"},
+        {"return hex(pb.pack('game.Scalars', 1, 2, 3))", "08 01 10 02 18 03"},
+        {"return hex(pb.encode('game.WithMap', {suits = {[3] = 1, [-1] = 2, [2] = 0}}))",
+         "1A 0D 08 FF FF FF FF FF FF FF FF FF 01 10 02 1A 04 08 02 10 00 1A 04 08 03 10 01"},
+        {"return hex(pb.encode('game.WithMap', {scores = {b = 1, a = 2, ab = 3}}))",
+         "0A 05 0A 01 61 10 02 0A 06 0A 02 61 62 10 03 0A 05 0A 01 62 10 01"},
+        // More keys than fit the stack path.
+        {R"(local buffer = require 'pb.buffer'
+            local m, expected = {}, {}
+            for i = 100, 1, -1 do m[string.format('k%03d', i)] = i end
+            for i = 1, 100 do expected[i] = buffer.pack('v(vsvv)', 0x0A, 0x0A, string.format('k%03d', i), 0x10, i) end
+            return tostring(pb.encode('game.WithMap', {scores = m}) == table.concat(expected)))",
+         "true"},
+        {R"(local m = {} for i = 1, 50 do m[i * 7 % 50 - 25] = {a = i} end
+            local bytes = pb.encode('game.WithMap', {by_id = m})
+            local slice = require('pb.slice').new(bytes)
+            local last, ordered = -math.huge, true
+            while slice:unpack('v') do
+              slice:enter()
+              local _, key = slice:unpack('vv')
+              if key <= last then ordered = false end
+              last = key
+              slice:leave()
+            end
+            return tostring(ordered))",
+         "true"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+}
+
+TEST_F(PbModuleTest, HelpersOfThePublicApi) {
+    Eval("buffer = require 'pb.buffer' slice = require 'pb.slice'");
+    const Case cases[] = {
+        {"return pb.typefmt('int32') .. pb.typefmt('sint64') .. pb.typefmt('string') .. pb.typefmt('enum')", "iJsi"},
+        {"return pb.typefmt('i') .. ' ' .. pb.typefmt('s') .. ' ' .. pb.typefmt('F')", "int32 bytes double"},
+        {"return tostring(pb.typefmt('group')) .. ' ' .. tostring(pb.typefmt('q'))", "nil nil"},
+        {"return pb.result('abcdef', 2, 3) .. pb.result(buffer.new('xy')) .. pb.result(slice.new('pq', 2))", "bcxyq"},
+        {"return table.concat({slice.fromhex('08 96 01'):unpack('vv')}, ' ')", "8 150"},
+        {"return buffer.fromhex('0a:0b'):tohex()", "0A 0B"},
+        {"return buffer('ab', 'c'):result() .. ' ' .. slice('abc', 2):result()", "abc bc"},
+        {"return buffer.tohex('ab') .. ' | ' .. buffer.tohex('abc', 2)", "61 62 | 62 63"},
+        // '#' puts the length of what follows position n in front of it.
+        {"local b = buffer.new() b:pack('v', 0x0A) b:pack('vv', 0x08, 5) return b:pack('#', 2):tohex()", "0A 02 08 05"},
+        {"return hex(buffer.pack('vv#', 8, 150, 1))", "03 08 96 01"},
+        {"return hex(buffer.pack('s#', string.rep('x', 200), 1)):sub(1, 11)", "CA 01 C8 01"},
+        {R"(local first = pb.state()
+            pb.state(nil)
+            local second = pb.state()
+            local previous = first:setdefault()
+            return tostring(previous == second and pb.state() == first) .. ' ' .. pb.type('game.Inner'))",
+         "true .game.Inner"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+    EXPECT_NE(ErrorOf("buffer.pack('#', 2)").find("position out of range"), std::string::npos);
+    EXPECT_NE(ErrorOf("slice.fromhex('abc')").find("odd number of hex digits"), std::string::npos);
+    EXPECT_NE(ErrorOf("pb.state().setdefault(5)").find("pb.State expected"), std::string::npos);
+}
+
+TEST_F(PbModuleTest, SliceUnpackAtTheEndGivesNil) {
+    Eval("slice = require 'pb.slice'");
+    const Case cases[] = {
+        {"local s = slice.new('\\8\\150\\1') local n = 0 while s:unpack 'v' do n = n + 1 end return n", "2"},
+        {"local s = slice.new('\\8') local n = select('#', s:unpack('vv')) return n .. ' ' .. tostring(s:unpack('v'))",
+         "2 nil"},
+        {"local s = slice.new('') return tostring(s:unpack('d')) .. tostring(s:unpack('F')) .. tostring(s:unpack('s'))",
+         "nilnilnil"},
+        {"local s = slice.new('abc') s:enter(1, 1) s:unpack('c', 1) return tostring(s:unpack('v'))", "nil"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+    // A value cut short is still an error.
+    EXPECT_NE(ErrorOf("slice.unpack('\\150', 'v')").find("invalid varint value at offset 1"), std::string::npos);
+    EXPECT_NE(ErrorOf("slice.unpack('\\1\\2', 'd')").find("invalid fixed32 value at offset 1"), std::string::npos);
+}
+
+TEST_F(PbModuleTest, MalformedUnknownFieldsAreErrors) {
+    const Case cases[] = {
+        {"pb.decode('game.Inner', '\\40\\255')", "invalid varint value at offset 2"},
+        {"pb.decode('game.Inner', '\\42\\5ab')", "un-finished bytes (len 5 at offset 2)"},
+        {"pb.decode('game.Inner', '\\45\\1\\2')", "invalid fixed32 value at offset 2"},
+        {"pb.decode('game.Inner', '\\41\\1')", "invalid fixed64 value at offset 2"},
+        {"pb.decode('game.Inner', '\\2\\0')", "invalid tag at offset 1"},
+        {"pb.decode('game.Inner', '\\8\\1\\5')", "invalid tag at offset 3"},
+        {"pb.decode('game.Inner', '\\8\\1\\43\\8\\1')", "un-finished group at offset 3"},
+    };
+    for (const auto& c : cases) EXPECT_NE(ErrorOf(c.code).find(c.expected), std::string::npos) << c.code << " -> " << ErrorOf(c.code);
 }
 
 }  // namespace

@@ -426,6 +426,33 @@ TEST_F(RapidJsonModule, SchemaValidation) {
     });
 }
 
+TEST_F(RapidJsonModule, SchemaDocumentArguments) {
+    Check({
+        {"local v = json.SchemaValidator(json.SchemaDocument()) return tostring(v:validate({1, 'x', {a = false}}))",
+         "true"},
+        {"return json.SchemaDocument(nil)", "error: table or string expected, got nil"},
+        {"return json.SchemaDocument(10)", "error: table or string expected, got number"},
+        {"return json.SchemaDocument(true)", "error: table or string expected, got boolean"},
+        {"return tostring(json.SchemaValidator(json.SchemaDocument({})):validate(5))", "true"},
+    });
+}
+
+TEST_F(RapidJsonModule, LoneLowSurrogatesAreRefused) {
+    Check({
+        {"return select(2, json.decode('\"\\\\udc00\"'))", "The surrogate pair in string is invalid. (1)"},
+        {"return select(2, json.decode('[\"a\", \"x\\\\udfff\"]'))", "The surrogate pair in string is invalid. (8)"},
+        // An earlier syntax error is reported first; a later one comes after the refusal.
+        {"return select(2, json.decode('[tru, \"\\\\udc00\"]'))", "Invalid value. (4)"},
+        {"return select(2, json.decode('[\"\\\\udc00\", tru]'))", "The surrogate pair in string is invalid. (2)"},
+        // Pairs, escaped backslashes and raw bytes are not escapes of a lone low surrogate.
+        {"return json.decode('\"\\\\ud83d\\\\ude00\"') == '\\240\\159\\152\\128'", "true"},
+        {"return json.decode('\"\\\\\\\\udc00\"')", "\\udc00"},
+        {"return json.decode('\"\\237\\176\\128\"') == '\\237\\176\\128'", "true"},
+        {"return select(2, json.Document():parse('\"\\\\udc00\"'))", "The surrogate pair in string is invalid. (1)"},
+        {"return json.Document('{\"k\": \"\\\\udc00\"}')", "error: The surrogate pair in string is invalid. (7)"},
+    });
+}
+
 // A finalizer that runs a module function while another call of the module is building its
 // result must get a work area of its own.
 TEST_F(RapidJsonModule, FinalizersMayUseTheModuleDuringACall) {

@@ -1,6 +1,7 @@
 // json.encode and json.dump.
 #include <lua.hpp>
 
+#include "script/modules/luajson/CompactSink.h"
 #include "script/modules/luajson/Encoder.h"
 #include "script/modules/luajson/FileText.h"
 #include "script/modules/luajson/ModuleFunctions.h"
@@ -58,9 +59,8 @@ EncodeStatus EncodeToText(lua_State* L, int index, const EncodeOptions& options,
         WriterSink<PrettyTextWriter> sink(ws.prettyWriter);
         status = Encoder<WriterSink<PrettyTextWriter>>(L, options, ws, sink).Run(index);
     } else {
-        ws.writer.Reset(ws.out);
-        WriterSink<TextWriter> sink(ws.writer);
-        status = Encoder<WriterSink<TextWriter>>(L, options, ws, sink).Run(index);
+        CompactSink sink(ws.out);
+        status = Encoder<CompactSink>(L, options, ws, sink).Run(index);
     }
     if (!status.Ok()) return status;
     try {

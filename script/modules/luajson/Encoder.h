@@ -102,6 +102,7 @@ public:
             if (!lua_checkstack(L_, 4)) {
                 Fail(EncodeError::StackOverflow);
             } else {
+                ReadSharedMetatables();
                 lua_pushvalue(L_, index);
                 bool ok = Value();
                 while (ok && !ws_.frames.empty()) ok = Step();
@@ -114,7 +115,7 @@ public:
     }
 
 private:
-    enum Kind : int { kArray, kObject, kSortedObject };
+    enum Kind : int { kArray, kObject, kSortedObject, kByContents };
     using Frame = Workspace::EncodeFrame;
 
     bool Fail(EncodeError error) {
@@ -130,19 +131,20 @@ private:
         switch (lua_type(L_, -1)) {
             case LUA_TNIL: sink_.Null(); break;
             case LUA_TBOOLEAN: sink_.Bool(lua_toboolean(L_, -1) != 0); break;
-            case LUA_TNUMBER:
-                if (lua_isinteger(L_, -1)) {
-                    sink_.Integer(lua_tointeger(L_, -1));
+            case LUA_TNUMBER: {
+                // Integers, and floats with an integral value in the 64-bit range, are written
+                // as integers: exactly the numbers lua_tointegerx converts.
+                int integral = 0;
+                const lua_Integer i = lua_tointegerx(L_, -1, &integral);
+                if (integral) {
+                    sink_.Integer(i);
                 } else {
                     const lua_Number d = lua_tonumber(L_, -1);
-                    lua_Integer i = 0;
                     if (!std::isfinite(d)) return Fail(EncodeError::NotFinite);
-                    if (FloatAsInteger(d, i))
-                        sink_.Integer(i);
-                    else
-                        sink_.Float(d);
+                    sink_.Float(d);
                 }
                 break;
+            }
             case LUA_TSTRING: {
                 std::size_t n = 0;
                 const char* s = lua_tolstring(L_, -1, &n);
@@ -164,19 +166,49 @@ private:
         return true;
     }
 
+    /// The kind a table gets from the metatable on top of the stack: by its string __jsontype,
+    /// else kByContents.
+    Kind MetatableKind() {
+        lua_pushvalue(L_, lua_upvalueindex(kJsonTypeKeyUpvalue));
+        lua_rawget(L_, -2);
+        Kind kind = kByContents;
+        if (lua_type(L_, -1) == LUA_TSTRING) {
+            std::size_t n = 0;
+            const char* s = lua_tolstring(L_, -1, &n);
+            kind = n == 5 && std::memcmp(s, "array", 5) == 0 ? kArray : kObject;
+        }
+        lua_pop(L_, 1);
+        return kind;
+    }
+
+    /// The module's shared object and array metatables (which decoded and marked tables
+    /// carry) are looked at once per encode: no Lua code runs during it to change them.
+    void ReadSharedMetatables() {
+        for (int i = 0; i < 2; ++i) {
+            lua_pushvalue(L_, lua_upvalueindex(i == 0 ? kObjectMetaUpvalue : kArrayMetaUpvalue));
+            shared_[i] = lua_topointer(L_, -1);
+            sharedKind_[i] = MetatableKind();
+            lua_pop(L_, 1);
+        }
+    }
+
     Kind Classify(int table) {
         if (lua_getmetatable(L_, table)) {
-            lua_pushvalue(L_, lua_upvalueindex(kJsonTypeKeyUpvalue));
-            lua_rawget(L_, -2);
-            if (lua_type(L_, -1) == LUA_TSTRING) {
-                std::size_t n = 0;
-                const char* s = lua_tolstring(L_, -1, &n);
-                const bool array = n == 5 && std::memcmp(s, "array", 5) == 0;
-                lua_pop(L_, 2);
-                return array ? kArray : kObject;
+            const void* mt = lua_topointer(L_, -1);
+            for (int i = 0; i < 2; ++i) {
+                if (mt == shared_[i] && sharedKind_[i] != kByContents) {
+                    lua_pop(L_, 1);
+                    return sharedKind_[i];
+                }
             }
-            lua_pop(L_, 2);
+            const Kind kind = MetatableKind();
+            lua_pop(L_, 1);
+            if (kind != kByContents) return kind;
         }
+        return ClassifyByContents(table);
+    }
+
+    Kind ClassifyByContents(int table) {
         if (lua_rawlen(L_, table) > 0) return kArray;
         if (!options_.emptyTableAsArray) return kObject;
         lua_pushnil(L_);
@@ -192,8 +224,8 @@ private:
             status_.maxDepth = options_.maxDepth;
             return Fail(EncodeError::TooDeep);
         }
-        // The table, a key, a value and room for Classify.
-        if (!lua_checkstack(L_, 4)) return Fail(EncodeError::StackOverflow);
+        // The table, a key, a value and room for Classify, for the next 16 levels at once.
+        if (ws_.frames.size() % 16 == 0 && !lua_checkstack(L_, 4 * 16)) return Fail(EncodeError::StackOverflow);
         const int table = lua_gettop(L_);
         Frame frame{kObject, table, 0, 0, 0, 0};
         switch (Classify(table)) {
@@ -212,7 +244,8 @@ private:
                 }
                 sink_.StartObject();
                 break;
-            case kSortedObject: break;
+            case kSortedObject:
+            case kByContents: break;
         }
         ws_.frames.push_back(frame);
         return true;
@@ -246,14 +279,20 @@ private:
     }
 
     /// Writes the next member or element of the innermost container, or closes it.
+    /// Writes the members or elements of the innermost container up to the next one that is
+    /// a table (which becomes the innermost), or to its end (closing it).
     bool Step() {
-        Frame& frame = ws_.frames.back();
+        const std::size_t depth = ws_.frames.size();
+        Frame& frame = ws_.frames.back();  // valid until Value() opens a frame
+        // After each value: false on an error; else true when a table was opened.
+        const auto opened = [&](bool ok) { return !ok || ws_.frames.size() != depth; };
         switch (frame.kind) {
             case kArray:
-                if (frame.next <= frame.end) {
+                while (frame.next <= frame.end) {
                     lua_rawgeti(L_, frame.table, frame.next++);
                     ++frame.written;
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 sink_.EndArray(frame.written);
                 break;
@@ -268,21 +307,24 @@ private:
                     if (!FitsSize(n)) return Fail(EncodeError::StringTooLong);
                     sink_.Key(key, static_cast<rapidjson::SizeType>(n));
                     ++frame.written;
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 sink_.EndObject(frame.written);
                 break;
             case kSortedObject:
-                if (frame.next < frame.end) {
+                while (frame.next < frame.end) {
                     const Workspace::SortedKey& key = ws_.keys[static_cast<std::size_t>(frame.next++)];
                     sink_.Key(key.data, static_cast<rapidjson::SizeType>(key.size));
                     ++frame.written;
                     lua_pushvalue(L_, key.value);
-                    return Value();
+                    const bool ok = Value();
+                    if (opened(ok)) return ok;
                 }
                 ws_.keys.resize(frame.keysBegin);
                 sink_.EndObject(frame.written);
                 break;
+            case kByContents: break;
         }
         lua_settop(L_, frame.table - 1);
         ws_.frames.pop_back();
@@ -294,6 +336,8 @@ private:
     Workspace& ws_;
     Sink& sink_;
     EncodeStatus status_;
+    const void* shared_[2] = {};                     // the shared object and array metatables
+    Kind sharedKind_[2] = {kByContents, kByContents};  // what their __jsontype says
 };
 
 /// Reads the options table at `arg` (nil or absent: defaults). Raises "table expected" for

@@ -1,9 +1,11 @@
 #include "script/modules/luajson/Reading.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string>
 #include <system_error>
 
 #include <rapidjson/error/en.h>
@@ -14,11 +16,17 @@ namespace Orvane::LuaRapidJson {
 
 namespace {
 
-// The reader hands over each number's text (checked against the JSON grammar) and we convert it
-// with std::from_chars: exact (the double nearest to the text, so the shortest text the encoder
-// writes reads back to the same value) and faster than RapidJSON's full-precision path.
-constexpr unsigned kInPlaceFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+// Numbers must read as the double nearest to their text (so the shortest text the encoder
+// writes reads back to the same value), which RapidJSON's fast double path does not promise;
+// std::from_chars does, and is faster than RapidJSON's full-precision path. Decoding lets the
+// reader convert integers (exact) and converts the text of every other number again (the
+// text is still in the buffer: parsing in place only rewrites strings). Documents get each
+// number's text from the reader.
+constexpr unsigned kInPlaceFlags = rapidjson::kParseInsituFlag;
 constexpr unsigned kCopyFlags = rapidjson::kParseNumbersAsStringsFlag;
+
+/// A character a JSON number is written with.
+bool NumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
 
 /// For a decimal number text whose double conversion is out of range: true when it is too
 /// large (rather than too small) in magnitude.
@@ -84,7 +92,8 @@ Number ConvertNumber(const char* s, rapidjson::SizeType length) {
 /// parsed buffer.
 class TapeRecorder {
 public:
-    TapeRecorder(Tape& tape, const char* base) : tape_(tape), base_(base) {}
+    TapeRecorder(Tape& tape, const char* base, const rapidjson::InsituStringStream& stream)
+        : tape_(tape), base_(base), stream_(stream) {}
 
     bool Null() { return Add(TokenKind::Null); }
     bool Bool(bool b) { return Add(b ? TokenKind::True : TokenKind::False); }
@@ -94,18 +103,24 @@ public:
     bool Uint64(std::uint64_t u) {
         if (u <= static_cast<std::uint64_t>(std::numeric_limits<lua_Integer>::max()))
             return AddInteger(static_cast<lua_Integer>(u));
-        return Double(static_cast<double>(u));
+        return AddFloat(static_cast<double>(u));
     }
-    bool Double(double d) {
-        Token& t = Push(TokenKind::Float);
-        t.number = d;
-        return true;
+    /// Converts the number's text again. The reader reads numbers from a copy of the stream,
+    /// so the stream is still at the number's start when this is called; should it be past
+    /// the number instead, the text is found before it.
+    bool Double(double) {
+        const char* begin = stream_.src_;
+        const char* end = begin;
+        while (NumberChar(*end)) ++end;  // the text ends with a NUL
+        if (end == begin)
+            while (begin > base_ && NumberChar(begin[-1])) --begin;
+        return RawNumber(begin, static_cast<rapidjson::SizeType>(end - begin), false);
     }
     bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
         const Number n = ConvertNumber(s, length);
         switch (n.kind) {
             case Number::Integer: return AddInteger(n.integer);
-            case Number::Float: return Double(n.number);
+            case Number::Float: return AddFloat(n.number);
             case Number::TooBig: break;
         }
         numberTooBig = true;
@@ -129,6 +144,10 @@ private:
     }
     bool AddInteger(lua_Integer i) {
         Push(TokenKind::Integer).integer = i;
+        return true;
+    }
+    bool AddFloat(double d) {
+        Push(TokenKind::Float).number = d;
         return true;
     }
     bool AddString(TokenKind kind, const char* s, rapidjson::SizeType length) {
@@ -155,6 +174,7 @@ private:
 
     Tape& tape_;
     const char* base_;
+    const rapidjson::InsituStringStream& stream_;
 };
 
 /// Forwards SAX events to a document, refusing nesting deeper than kMaxReadDepth.
@@ -209,6 +229,64 @@ private:
     unsigned depth_ = 0;
 };
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// The code unit of the four hex digits at p, or -1.
+long Hex4(const char* p) {
+    long v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int d = HexValue(p[i]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+/// True when the backslash at p is an escape (an odd run of backslashes ends at it).
+bool EscapingBackslash(const char* text, const char* p) {
+    std::size_t run = 0;
+    for (auto i = static_cast<std::size_t>(p - text) + 1; i > 0 && text[i - 1] == '\\'; --i) ++run;
+    return run % 2 == 1;
+}
+
+/// Offset of the first \uDC00-\uDFFF escape that does not follow a \uD800-\uDBFF one, or npos.
+/// RapidJSON checks only that a high surrogate is followed by a low one and writes a lone low
+/// one as three bytes (ED B0 80 for \udc00); this scan finds those so they are refused.
+/// Backslashes outside strings are not told apart here: the reader reports them first.
+std::size_t FindLoneLowSurrogate(const char* text, std::size_t length) {
+    const char* const end = text + length;
+    const char* p = text;
+    while (p < end) {
+        const auto* hit = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        if (hit == nullptr) break;
+        p = hit;
+        while (p < end && *p == '\\') ++p;
+        if ((p - hit) % 2 == 0 || end - p < 5 || *p != 'u') continue;  // not a \u escape
+        const char* escape = p - 1;
+        const long unit = Hex4(p + 1);
+        if (unit < 0xDC00 || unit > 0xDFFF) continue;
+        const bool paired = escape - text >= 6 && escape[-6] == '\\' && escape[-5] == 'u' &&
+                            EscapingBackslash(text, escape - 6) && Hex4(escape - 4) >= 0xD800 &&
+                            Hex4(escape - 4) <= 0xDBFF;
+        if (!paired) return static_cast<std::size_t>(escape - text);
+    }
+    return std::string::npos;
+}
+
+/// Refuses a lone low surrogate escape found before reading, unless the reader failed earlier.
+void CheckLowSurrogates(std::size_t lone, ReadStatus& status) {
+    if (lone == std::string::npos || status.outOfMemory) return;
+    if (status.code != rapidjson::kParseErrorNone && status.offset <= lone) return;
+    status.code = rapidjson::kParseErrorStringUnicodeSurrogateInvalid;
+    status.offset = lone;
+    status.tooDeep = false;
+}
+
 /// Checks that the reader stopped at the end of the text: it stops early at a NUL byte.
 template <typename Stream>
 void CheckConsumedAll(Stream& stream, std::size_t length, ReadStatus& status) {
@@ -223,6 +301,7 @@ struct DocumentGenerator {
     const char* text;
     std::size_t length;
     ReadStatus& status;
+    std::size_t lone;  // FindLoneLowSurrogate of the text
 
     bool operator()(JsonDocument& doc) {
         DepthLimitedBuilder builder(doc);
@@ -234,6 +313,7 @@ struct DocumentGenerator {
         status.tooDeep = builder.tooDeep;
         if (builder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
         CheckConsumedAll(stream, length, status);
+        CheckLowSurrogates(lone, status);
         return status.code == rapidjson::kParseErrorNone;
     }
 };
@@ -246,15 +326,17 @@ ReadStatus ReadWorkspaceText(Workspace& ws, std::size_t start) noexcept {
         ws.tape.Clear();
         char* const begin = ws.text.data() + start;
         const std::size_t length = ws.text.size() - start;
-        TapeRecorder recorder(ws.tape, ws.text.data());
-        JsonReader reader;
+        const std::size_t lone = FindLoneLowSurrogate(begin, length);  // before the text is parsed in place
         rapidjson::InsituStringStream stream(begin);
+        TapeRecorder recorder(ws.tape, ws.text.data(), stream);
+        JsonReader reader;
         const rapidjson::ParseResult result = reader.Parse<kInPlaceFlags>(stream, recorder);
         status.code = result.Code();
         status.offset = result.Offset();
         status.tooDeep = recorder.tooDeep;
         if (recorder.numberTooBig) status.code = rapidjson::kParseErrorNumberTooBig;
         CheckConsumedAll(stream, length, status);
+        CheckLowSurrogates(lone, status);
         if (status.Ok()) ws.tape.Prepare();
     } catch (const std::bad_alloc&) {
         status.outOfMemory = true;
@@ -291,7 +373,9 @@ ReadStatus ReadWorkspaceDocument(Workspace& ws, std::size_t start, JsonDocument&
     ReadStatus status;
     try {
         JsonDocument doc;
-        DocumentGenerator generator{ws.text.data() + start, ws.text.size() - start, status};
+        const char* const text = ws.text.data() + start;
+        const std::size_t length = ws.text.size() - start;
+        DocumentGenerator generator{text, length, status, FindLoneLowSurrogate(text, length)};
         doc.Populate(generator);
         if (status.Ok()) out.Swap(doc);
     } catch (const std::bad_alloc&) {

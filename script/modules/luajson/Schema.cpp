@@ -1,7 +1,8 @@
 // json.SchemaDocument and json.SchemaValidator: JSON Schema (draft 4) checks by RapidJSON.
 //
 //   local schema = json.SchemaDocument(document | table | text)   -- raises for schemas RapidJSON
-//                                        -- cannot run (SchemaCycles.h)
+//                                        -- cannot run (SchemaCycles.h) and for other values
+//                                        -- (nil included); with no argument, the empty schema
 //   local validator = json.SchemaValidator(schema)
 //   validator:validate(document | value) -> true, or false and
 //       'value at #/age fails "minimum" of schema #/properties/age'
@@ -90,7 +91,12 @@ const luaL_Reg kValidatorMethods[] = {
 }  // namespace
 
 int NewSchemaDocument(lua_State* L) {
-    luaL_checkany(L, 1);
+    if (lua_gettop(L) == 0) {
+        lua_pushliteral(L, "{}");  // no schema: the empty one, which accepts every value
+    } else if (lua_type(L, 1) != LUA_TTABLE && lua_type(L, 1) != LUA_TSTRING &&
+               luaL_testudata(L, 1, kDocumentMeta) == nullptr) {
+        return luaL_typeerror(L, 1, "rapidjson.Document, table or string");
+    }
     lua_settop(L, 1);
     SchemaBox* box = PushBox<SchemaBox>(L, kSchemaDocumentMeta);
     FillDocumentOrRaise(L, 1, box->source);

@@ -15,15 +15,18 @@ namespace Orvane::LuaRapidJson {
 
 enum class TokenKind : std::uint8_t { Null, False, True, Integer, Float, String, Key, Array, Object };
 
+/// 16 bytes: a 100 KB document records some 17000 tokens, written once and read once.
 struct Token {
     TokenKind kind;
-    std::uint32_t count;  // Array: elements; Object: members
+    union {
+        std::uint32_t count;   // Array: elements; Object: members
+        std::uint32_t length;  // String / Key (RapidJSON's lengths are 32-bit)
+    };
     union {
         lua_Integer integer;
         lua_Number number;
         std::size_t offset;  // String / Key: into the character buffer
     };
-    std::size_t length;  // String / Key
 };
 
 struct Tape {

@@ -1,12 +1,14 @@
 // pb.buffer: byte builder objects.
-//   buffer.new(...)            a buffer holding the given bytes (strings, buffers, slices)
+//   buffer.new(...)            a buffer holding the given bytes (strings, buffers, slices);
+//                              buffer(...) is the same
+//   buffer.fromhex(text)       a buffer holding the bytes of hex text
 //   b:reset(...)               empties it, then appends the given bytes; returns b
 //   b:delete()                 empties it and releases its memory
 //   #b, b:len()                its length
 //   b:pack(fmt, ...)           appends values by format (see PbFormat.h); returns b
 //   buffer.pack(fmt, ...)      the packed bytes as a string
 //   b:result([i [, j]])        its bytes (string.sub positions)
-//   b:tohex([i [, j]])         its bytes as hex pairs
+//   b:tohex([i [, j]])         its bytes as hex pairs (buffer.tohex(s) also takes a string)
 #include <new>
 
 #include "script/modules/pb/LuaPb.h"
@@ -94,13 +96,30 @@ int BufferResult(lua_State* L) {
     return 1;
 }
 
+// b:tohex([i [, j]]); buffer.tohex(bytes [, i [, j]]) for a string or slice.
 int BufferToHex(lua_State* L) {
-    const LuaBuffer* b = CheckBuffer(L, 1);
+    lua_settop(L, 3);
+    std::size_t len = 0;
+    const char* p = nullptr;
+    if (const LuaBuffer* b = TestBuffer(L, 1)) {
+        len = b->bytes.size;
+        p = b->bytes.data != nullptr ? b->bytes.data : "";
+    } else {
+        p = PushBytesArg(L, 1, &len);
+    }
     std::size_t from = 0;
     std::size_t to = 0;
-    SubRange(L, 2, 3, b->bytes.size, &from, &to);
-    PushHex(L, b->bytes.data != nullptr ? b->bytes.data + from : "", to - from);
+    SubRange(L, 2, 3, len, &from, &to);
+    PushHex(L, p + from, to - from);
     return 1;
+}
+
+// buffer.fromhex(text): a buffer holding the bytes of hex text.
+int BufferFromHex(lua_State* L) {
+    lua_settop(L, 1);
+    PushFromHex(L, 1);
+    lua_replace(L, 1);
+    return BufferNew(L);
 }
 
 int BufferToString(lua_State* L) {
@@ -150,5 +169,8 @@ extern "C" int luaopen_pb_buffer(lua_State* L) {
     luaL_newlib(L, kMethods);
     lua_pushcfunction(L, BufferNew);
     lua_setfield(L, -2, "new");
+    lua_pushcfunction(L, BufferFromHex);
+    lua_setfield(L, -2, "fromhex");
+    SetConstructorCall(L, BufferNew);
     return 1;
 }

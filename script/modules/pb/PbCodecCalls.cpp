@@ -20,14 +20,18 @@ struct Job {
     const char* data = nullptr;    // decode
     std::size_t size = 0;
     bool intoTable = false;        // decode into the table given
+    bool topHooks = true;          // run the top type's hook (pb.pack / pb.unpack do not)
 };
 
 // Protected bodies: stack 1 = Job, 2 = value (table or nil), 3 = state object.
 int EncodeBody(lua_State* L) {
     auto* job = static_cast<Job*>(lua_touserdata(L, 1));
     Codec c;
-    OpenCodec(L, c, job->state, 3);
-    PushAfterEncodeHook(c, job->type, 2);
+    OpenCodec(L, c, job->state, 3, CodecUse::Encode);
+    if (job->topHooks)
+        PushAfterEncodeHook(c, job->type, 2);
+    else
+        lua_pushvalue(L, 2);
     if (lua_type(L, -1) != LUA_TTABLE)
         return luaL_error(L, "table expected from the encode hook of '%s', got %s", job->type->name.c_str(),
                           luaL_typename(L, -1));
@@ -38,14 +42,17 @@ int EncodeBody(lua_State* L) {
 int DecodeBody(lua_State* L) {
     auto* job = static_cast<Job*>(lua_touserdata(L, 1));
     Codec c;
-    OpenCodec(L, c, job->state, 3);
+    OpenCodec(L, c, job->state, 3, CodecUse::Decode);
     c.base = job->data;
-    if (job->intoTable)
+    if (job->intoTable) {
         lua_pushvalue(L, 2);
-    else
+        DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
+    } else {
         PushNewMessage(c, job->type);
-    DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
-    ApplyDecodeHook(c, job->type);
+        const std::uint64_t present = DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
+        FinishMessage(c, job->type, -1, present);
+    }
+    if (job->topHooks) ApplyDecodeHook(c, job->type);
     return 1;
 }
 
@@ -71,10 +78,12 @@ const Type* CheckType(lua_State* L, const State* state, int idx) {
 }
 
 // Encodes the table at tableIdx; pushes the bytes, or returns the buffer at bufferIdx when given.
-int EncodeTo(lua_State* L, const Type* t, State* state, int stateIdx, int tableIdx, int bufferIdx) {
+int EncodeTo(lua_State* L, const Type* t, State* state, int stateIdx, int tableIdx, int bufferIdx,
+             bool topHooks = true) {
     Job job;
     job.state = state;
     job.type = t;
+    job.topHooks = topHooks;
     LuaBuffer* user = bufferIdx != 0 ? CheckBuffer(L, bufferIdx) : nullptr;
     if (user != nullptr) {
         job.out = &user->bytes;
@@ -115,10 +124,11 @@ int Encode(lua_State* L) {
 
 // Decodes bytes (pushed keeper at top) as t; pushes the table.
 int DecodeFrom(lua_State* L, const Type* t, State* state, int stateIdx, const char* data, std::size_t size,
-               int tableIdx) {
+               int tableIdx, bool topHooks = true) {
     Job job;
     job.state = state;
     job.type = t;
+    job.topHooks = topHooks;
     job.data = data;
     job.size = size;
     job.intoTable = tableIdx != 0;
@@ -143,36 +153,39 @@ int Decode(lua_State* L) {
     return DecodeFrom(L, t, state, 4, data, size, intoTable ? 3 : 0);
 }
 
-// pb.pack(type, ...) -> bytes: the values are the fields in field-number order.
+// pb.pack(type [, buffer], ...) -> bytes | buffer: the values are the fields in field-number
+// order; with a buffer the bytes are appended to it. The type's own encode hook is not run.
 int Pack(lua_State* L) {
+    const int bufferIdx = TestBuffer(L, 2) != nullptr ? 2 : 0;
+    const int first = bufferIdx != 0 ? 3 : 2;
     State* state = PushCurrentState(L);
     const int stateIdx = lua_gettop(L);
     const Type* t = CheckType(L, state, 1);
-    const int values = stateIdx - 2;
+    const int values = stateIdx - first;
     lua_createtable(L, 0, values);
     const int table = lua_gettop(L);
     int i = 0;
     for (const auto& f : t->Fields()) {
         if (i == values) break;
-        const int arg = 2 + i++;
+        const int arg = first + i++;
         if (lua_isnil(L, arg)) continue;
         lua_pushlstring(L, f->name.data(), f->name.size());
         lua_pushvalue(L, arg);
         lua_rawset(L, table);
     }
-    return EncodeTo(L, t, state, stateIdx, table, 0);
+    return EncodeTo(L, t, state, stateIdx, table, bufferIdx, false);
 }
 
-// pb.unpack(type, bytes) -> the field values in field-number order
+// pb.unpack(type, bytes) -> the field values in field-number order (the type's own decode
+// hook is not run)
 int Unpack(lua_State* L) {
     lua_settop(L, 2);
     State* state = PushCurrentState(L);  // 3
     const Type* t = CheckType(L, state, 1);
     std::size_t size = 0;
     const char* data = PushBytesArg(L, 2, &size);
-    DecodeFrom(L, t, state, 3, data, size, 0);
+    DecodeFrom(L, t, state, 3, data, size, 0, false);
     const int table = lua_gettop(L);
-    if (!lua_istable(L, table)) return 1;  // a decode hook returned something else
     const int count = static_cast<int>(t->Fields().size());
     luaL_checkstack(L, count, "pb.unpack: too many fields");
     for (const auto& f : t->Fields()) {

@@ -116,8 +116,10 @@ void PushEnum(Codec& c, const Type* et, std::int32_t value) {
     if (et != nullptr) ApplyDecodeHook(c, et);
 }
 
+// Decodes fields of t into `table` up to `end` (or the end of group `group`); the fields
+// read are marked in `present` (bit Field::index, for the first 64 fields).
 const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end, int table, std::uint64_t group,
-                         const char* groupAt);
+                         const char* groupAt, std::uint64_t& present);
 
 // Reads one value of f's type (its wire type already checked) and pushes it.
 const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) {
@@ -150,7 +152,9 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
         const char* payloadEnd = Length(c, p, end);
         EnterNested(c, at);
         PushNewMessage(c, f->type);
-        DecodeFields(c, f->type, p, payloadEnd, lua_gettop(L), 0, nullptr);
+        std::uint64_t present = 0;
+        DecodeFields(c, f->type, p, payloadEnd, lua_gettop(L), 0, nullptr, present);
+        FinishMessage(c, f->type, -1, present);
         --c.depth;
         ApplyDecodeHook(c, f->type);
         p = payloadEnd;
@@ -159,7 +163,9 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
     case FieldType::Group: {
         EnterNested(c, p);
         PushNewMessage(c, f->type);
-        p = DecodeFields(c, f->type, p, end, lua_gettop(L), static_cast<std::uint64_t>(f->number), p);
+        std::uint64_t present = 0;
+        p = DecodeFields(c, f->type, p, end, lua_gettop(L), static_cast<std::uint64_t>(f->number), p, present);
+        FinishMessage(c, f->type, -1, present);
         --c.depth;
         ApplyDecodeHook(c, f->type);
         break;
@@ -181,38 +187,87 @@ void PushZero(Codec& c, const Field* f) {
     case FieldType::Message:
     case FieldType::Group:
         PushNewMessage(c, f->type);
+        FinishMessage(c, f->type, -1, 0);
         ApplyDecodeHook(c, f->type);
         break;
     default: lua_pushinteger(L, 0); break;
     }
 }
 
-// Pushes the table held in field f of `table`, first making it when absent.
-void PushContainer(Codec& c, const Field* f, int table, int metatable) {
+// Pushes the table held in field f of `table` and returns true, or returns false (nothing
+// pushed) when there is none yet.
+bool PushContainer(Codec& c, const Field* f, int table) {
+    PushFieldName(c, f);
+    if (lua_rawget(c.L, table) == LUA_TTABLE) return true;
+    lua_pop(c.L, 1);
+    return false;
+}
+
+// Makes the table of field f in `table` (room for `arrayItems` / `mapEntries`) and pushes it.
+void PushNewContainer(Codec& c, const Field* f, int table, int metatable, int arrayItems, int mapEntries) {
     lua_State* L = c.L;
-    lua_pushlstring(L, f->name.data(), f->name.size());
-    if (lua_rawget(L, table) == LUA_TTABLE) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
+    lua_createtable(L, arrayItems, mapEntries);
     if (metatable != 0) {
         lua_pushvalue(L, metatable);
         lua_setmetatable(L, -2);
     }
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    PushFieldName(c, f);
     lua_pushvalue(L, -2);
     lua_rawset(L, table);
 }
 
-const char* DecodeMapEntry(Codec& c, const Field* f, const char* p, const char* end, int table) {
+// How many fields numbered like f come from p (a tag) to end, for sizing a repeated field's
+// table before its first value is read. Counting stops at malformed input (decoding reports
+// it when it gets there) and at a group.
+int CountFields(const Field* f, const char* p, const char* end) {
+    int n = 0;
+    std::uint64_t v = 0;
+    while (p < end && n < (1 << 24)) {
+        std::uint64_t tag = 0;
+        if (!ReadVarint(p, end, tag)) break;
+        if ((tag >> 3) == static_cast<std::uint64_t>(f->number)) ++n;
+        switch (tag & 7) {
+        case kWireVarint:
+            if (!ReadVarint(p, end, v)) return n;
+            break;
+        case kWire64:
+            if (end - p < 8) return n;
+            p += 8;
+            break;
+        case kWire32:
+            if (end - p < 4) return n;
+            p += 4;
+            break;
+        case kWireBytes:
+            if (!ReadVarint(p, end, v) || v > static_cast<std::uint64_t>(end - p)) return n;
+            p += v;
+            break;
+        default: return n;
+        }
+    }
+    return n;
+}
+
+// How many values a packed payload holds (for sizing the array).
+int PackedCount(const Field* f, const char* p, const char* end) {
+    const auto bytes = static_cast<std::size_t>(end - p);
+    std::size_t n = 0;
+    switch (WireTypeOf(f->kind)) {
+    case kWire32: n = bytes / 4; break;
+    case kWire64: n = bytes / 8; break;
+    default:
+        for (; p < end; ++p) n += (static_cast<unsigned char>(*p) & 0x80) == 0;
+    }
+    return n > (1u << 24) ? (1 << 24) : static_cast<int>(n);
+}
+
+// Reads one map entry (p at its length) into the map table on top of the stack.
+const char* DecodeMapEntry(Codec& c, const Field* keyField, const Field* valueField, const char* p, const char* end) {
     lua_State* L = c.L;
+    const int map = lua_gettop(L);
     const char* at = p;
     const char* entryEnd = Length(c, p, end);
-    const Type* entry = f->type;
-    const Field* keyField = entry->FindField(std::uint64_t{1});
-    const Field* valueField = entry->FindField(std::uint64_t{2});
     EnterNested(c, at);
-    PushContainer(c, f, table, c.mapMetatable);
-    const int map = lua_gettop(L);
     lua_pushnil(L);
     lua_pushnil(L);
     while (p < entryEnd) {
@@ -244,39 +299,60 @@ const char* DecodeMapEntry(Codec& c, const Field* f, const char* p, const char* 
     } else {
         lua_pop(L, 2);
     }
-    lua_pop(L, 1);
     --c.depth;
     return entryEnd;
 }
 
-const char* DecodeRepeated(Codec& c, const Field* f, std::uint32_t wire, const char* p, const char* end, int table,
+// After a value of a repeated field: when the next tag is `tag` again, moves p past it.
+bool SameTagFollows(const char*& p, const char* end, std::uint64_t tag) {
+    const char* q = p;
+    std::uint64_t next = 0;
+    if (q == end || !ReadVarint(q, end, next) || next != tag) return false;
+    p = q;
+    return true;
+}
+
+// Reads a repeated or map field's value at p (its tag at tagAt) and the values of the same
+// tag that directly follow, appending them to the field's table.
+const char* DecodeRepeated(Codec& c, const Field* f, std::uint64_t tag, const char* p, const char* end, int table,
                            const char* tagAt) {
     lua_State* L = c.L;
+    const auto wire = static_cast<std::uint32_t>(tag & 7);
     if (f->IsMap()) {
         if (wire != kWireBytes) Mismatch(c, f, wire, tagAt);
-        return DecodeMapEntry(c, f, p, end, table);
+        const Field* keyField = f->type->FindField(std::uint64_t{1});
+        const Field* valueField = f->type->FindField(std::uint64_t{2});
+        if (!PushContainer(c, f, table)) PushNewContainer(c, f, table, c.mapMetatable, 0, CountFields(f, tagAt, end));
+        do p = DecodeMapEntry(c, keyField, valueField, p, end);
+        while (SameTagFollows(p, end, tag));
+        lua_pop(L, 1);
+        return p;
     }
     const bool packed = wire == kWireBytes && IsPackable(f->kind);
     if (!packed && wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
-    PushContainer(c, f, table, c.arrayMetatable);
+    const char* payloadEnd = packed ? Length(c, p, end) : nullptr;
+    if (!PushContainer(c, f, table))
+        PushNewContainer(c, f, table, c.arrayMetatable, packed ? PackedCount(f, p, payloadEnd) : CountFields(f, tagAt, end),
+                         0);
     const int array = lua_gettop(L);
     auto n = static_cast<lua_Integer>(lua_rawlen(L, array));
     if (packed) {
-        const char* payloadEnd = Length(c, p, end);
         while (p < payloadEnd) {
             p = ReadValue(c, f, p, payloadEnd);
             lua_rawseti(L, array, ++n);
         }
     } else {
-        p = ReadValue(c, f, p, end);
-        lua_rawseti(L, array, ++n);
+        do {
+            p = ReadValue(c, f, p, end);
+            lua_rawseti(L, array, ++n);
+        } while (SameTagFollows(p, end, tag));
     }
     lua_pop(L, 1);
     return p;
 }
 
 const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end, int table, std::uint64_t group,
-                         const char* groupAt) {
+                         const char* groupAt, std::uint64_t& present) {
     lua_State* L = c.L;
     while (p < end) {
         const char* tagAt = p;
@@ -289,22 +365,23 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
         }
         if (number == 0) Raise(c, "invalid tag at offset %I", Offset(c, tagAt));
         const Field* f = t->FindField(number);
-        if (f == nullptr) {
+        if (f == nullptr || f->Dead()) {
             p = SkipField(c, wire, number, p, end, tagAt);
             continue;
         }
+        if (f->index < 64) present |= std::uint64_t{1} << f->index;
         if (f->repeated) {
-            p = DecodeRepeated(c, f, wire, p, end, table, tagAt);
+            p = DecodeRepeated(c, f, tag, p, end, table, tagAt);
             continue;
         }
         if (wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
-        lua_pushlstring(L, f->name.data(), f->name.size());
+        PushFieldName(c, f);
         p = ReadValue(c, f, p, end);
         lua_rawset(L, table);
         if (f->oneof > 0 && static_cast<std::size_t>(f->oneof) <= t->oneofs.size()) {
             const std::string& oneof = t->oneofs[static_cast<std::size_t>(f->oneof) - 1];
             lua_pushlstring(L, oneof.data(), oneof.size());
-            lua_pushlstring(L, f->name.data(), f->name.size());
+            PushFieldName(c, f);
             lua_rawset(L, table);
         }
     }
@@ -314,8 +391,10 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
 
 }  // namespace
 
-void DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx) {
-    DecodeFields(c, t, p, end, lua_absindex(c.L, tableIdx), 0, nullptr);
+std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx) {
+    std::uint64_t present = 0;
+    DecodeFields(c, t, p, end, lua_absindex(c.L, tableIdx), 0, nullptr, present);
+    return present;
 }
 
 }  // namespace Orvane::Pb

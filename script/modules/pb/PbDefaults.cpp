@@ -58,9 +58,11 @@ void PushUnescaped(lua_State* L, const std::string& s) {
     luaL_pushresult(&b);
 }
 
-void PushEnumDefault(Codec& c, const EnumValue* v) {
-    if (c.opt.enumMode == EnumMode::Name)
-        lua_pushlstring(c.L, v->name.data(), v->name.size());
+// The name that decoding the value's number gives (of aliases, the later), or the number.
+void PushEnumDefault(Codec& c, const Type* et, const EnumValue* v) {
+    const std::string* name = c.opt.enumMode == EnumMode::Name ? et->ValueName(v->number) : nullptr;
+    if (name != nullptr)
+        lua_pushlstring(c.L, name->data(), name->size());
     else
         lua_pushinteger(c.L, v->number);
 }
@@ -83,7 +85,7 @@ bool PushFieldDefault(Codec& c, const Field* f, bool proto3) {
         if (et == nullptr) return false;
         const EnumValue* v = given ? et->FindValue(text) : (et->Values().empty() ? nullptr : &et->Values().front());
         if (v != nullptr) {
-            PushEnumDefault(c, v);
+            PushEnumDefault(c, et, v);
             return true;
         }
         if (given) return false;
@@ -122,6 +124,14 @@ void PushMetatable(Codec& c, const Type* t) {
     lua_rawsetp(L, c.metatableCache, t);
 }
 
+// Pushes t's defaults table set with pb.defaults and returns true, or returns false (nothing
+// pushed) when there is none.
+bool PushUserDefaults(Codec& c, const Type* t) {
+    if (lua_rawgetp(c.L, c.userDefaults, t) == LUA_TTABLE) return true;
+    lua_pop(c.L, 1);
+    return false;
+}
+
 bool OnDefaultPath(const Codec& c, const Type* t) {
     for (int i = 0; i < c.defaultPathLength; ++i)
         if (c.defaultPath[i] == t) return true;
@@ -130,7 +140,7 @@ bool OnDefaultPath(const Codec& c, const Type* t) {
 
 }  // namespace
 
-void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
+void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx, CodecUse use) {
     c.L = L;
     c.state = state;
     c.opt = state->options;
@@ -140,6 +150,11 @@ void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
         PushSlot(L, stateIdx, s);
         return lua_gettop(L);
     };
+    c.fieldNames = slot(kFieldNames);
+    if (use == CodecUse::Encode) {  // encoding reads only names and, when enabled, encode hooks
+        if (c.opt.encodeHooks) c.encodeHooks = slot(kEncodeHooks);
+        return;
+    }
     c.decodeHooks = slot(kDecodeHooks);
     c.encodeHooks = slot(kEncodeHooks);
     c.userDefaults = slot(kUserDefaults);
@@ -156,8 +171,7 @@ void OpenCodec(lua_State* L, Codec& c, const State* state, int stateIdx) {
 
 void PushDefaults(Codec& c, const Type* t) {
     lua_State* L = c.L;
-    if (lua_rawgetp(L, c.userDefaults, t) == LUA_TTABLE) return;
-    lua_pop(L, 1);
+    if (PushUserDefaults(c, t)) return;
     if (lua_rawgetp(L, c.defaultsCache, t) == LUA_TTABLE) return;
     lua_pop(L, 1);
     lua_newtable(L);
@@ -173,46 +187,112 @@ void PushDefaults(Codec& c, const Type* t) {
     lua_rawsetp(L, c.defaultsCache, t);
 }
 
-void PushNewMessage(Codec& c, const Type* t) {
+namespace {
+
+DefaultMode ModeOf(const Codec& c, const Type* t) {
+    const DefaultMode mode = c.opt.defaults;
+    if (mode != DefaultMode::Auto) return mode;
+    return t->proto3 ? DefaultMode::Copy : DefaultMode::None;
+}
+
+bool Known(std::uint64_t present, const Field* f) {
+    return f->index < 64 && ((present >> f->index) & 1) != 0;
+}
+
+// Copies the defaults of the fields the table does not have.
+void CopyAbsentDefaults(Codec& c, const Type* t, int table, std::uint64_t present) {
     lua_State* L = c.L;
-    luaL_checkstack(L, 8, "pb");
-    DefaultMode mode = c.opt.defaults;
-    if (mode == DefaultMode::Auto) mode = t->proto3 ? DefaultMode::Copy : DefaultMode::None;
-    lua_createtable(L, 0, static_cast<int>(t->Fields().size()));
-    const int table = lua_gettop(L);
-    if (mode == DefaultMode::Copy) {
-        PushDefaults(c, t);
+    if (PushUserDefaults(c, t)) {  // any keys: each one absent from the table is copied
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
             lua_pushvalue(L, -2);
-            lua_insert(L, -2);
-            lua_rawset(L, table);
+            if (lua_rawget(L, table) == LUA_TNIL) {
+                lua_pop(L, 1);
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, table);
+            } else {
+                lua_pop(L, 2);
+            }
         }
         lua_pop(L, 1);
-    } else if (mode == DefaultMode::Metatable) {
-        PushMetatable(c, t);
-        lua_setmetatable(L, table);
+        return;
     }
+    // The schema's defaults: only fields that can have one, and only those not read.
+    int defaults = 0;
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->repeated || f->oneof != 0 || IsMessageKind(f->kind) || Known(present, f)) continue;
+        if (defaults == 0) {
+            PushDefaults(c, t);
+            defaults = lua_gettop(L);
+        }
+        PushFieldName(c, f);
+        if (f->index >= 64) {  // not tracked: look
+            lua_pushvalue(L, -1);
+            if (lua_rawget(L, table) != LUA_TNIL) {
+                lua_pop(L, 2);
+                continue;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pushvalue(L, -1);
+        if (lua_rawget(L, defaults) == LUA_TNIL) {
+            lua_pop(L, 2);
+            continue;
+        }
+        lua_rawset(L, table);
+    }
+    if (defaults != 0) lua_pop(L, 1);
+}
+
+}  // namespace
+
+void PushNewMessage(Codec& c, const Type* t) {
+    lua_State* L = c.L;
+    luaL_checkstack(L, 8, "pb");
+    lua_createtable(L, 0, static_cast<int>(t->Fields().size()));
+    if (ModeOf(c, t) == DefaultMode::Metatable) {
+        PushMetatable(c, t);
+        lua_setmetatable(L, -2);
+    }
+}
+
+void FinishMessage(Codec& c, const Type* t, int tableIdx, std::uint64_t present) {
+    lua_State* L = c.L;
+    const int table = lua_absindex(L, tableIdx);
+    const DefaultMode mode = ModeOf(c, t);
+    if (mode == DefaultMode::Copy) CopyAbsentDefaults(c, t, table, present);
     const bool arrays = c.opt.decodeDefaultArray || (mode != DefaultMode::None && t->proto3);
     const bool messages = c.opt.decodeDefaultMessage && c.defaultPathLength < kMaxNesting;
     if (!arrays && !messages) return;
     if (messages) c.defaultPath[c.defaultPathLength++] = t;
-    for (const auto& f : t->Fields()) {
-        if (f->repeated && arrays) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->Dead() || Known(present, f)) continue;
+        const bool array = f->repeated && arrays;
+        const bool message = !f->repeated && messages && IsMessageKind(f->kind) && f->oneof == 0 &&
+                             !OnDefaultPath(c, f->type);
+        if (!array && !message) continue;
+        PushFieldName(c, f);
+        if (lua_rawget(L, table) != LUA_TNIL) {
+            lua_pop(L, 1);
+            continue;
+        }
+        lua_pop(L, 1);
+        PushFieldName(c, f);
+        if (array) {
             lua_newtable(L);
             const int metatable = f->IsMap() ? c.mapMetatable : c.arrayMetatable;
             if (metatable != 0) {
                 lua_pushvalue(L, metatable);
                 lua_setmetatable(L, -2);
             }
-            lua_rawset(L, table);
-        } else if (!f->repeated && messages && IsMessageKind(f->kind) && f->oneof == 0 && f->type != nullptr &&
-                   !OnDefaultPath(c, f->type)) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
+        } else {
             PushNewMessage(c, f->type);
-            lua_rawset(L, table);
+            FinishMessage(c, f->type, -1, 0);
         }
+        lua_rawset(L, table);
     }
     if (messages) --c.defaultPathLength;
 }

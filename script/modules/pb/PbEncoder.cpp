@@ -1,8 +1,11 @@
 // Lua tables -> wire bytes. A value of the wrong kind raises naming the field.
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "script/modules/pb/PbCodec.h"
 #include "script/modules/pb/PbValues.h"
@@ -29,7 +32,10 @@ std::uint64_t Tag(const Field* f, std::uint32_t wire) {
     return (static_cast<std::uint64_t>(f->number) << 3) | wire;
 }
 
-std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
+inline std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
+    int exact = 0;  // the common case first: a Lua integer
+    const lua_Integer i = lua_tointegerx(c.L, idx, &exact);
+    if (exact) return static_cast<std::uint64_t>(i);
     std::uint64_t v = 0;
     switch (ToInteger(c.L, idx, v)) {
     case NumberStatus::Ok: return v;
@@ -40,7 +46,7 @@ std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
 }
 
 // 32-bit fields take values in [INT32_MIN, UINT32_MAX]: either reading of the 32 bits.
-std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
+inline std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
     const auto v = static_cast<std::int64_t>(IntegerOf(c, f, idx));
     if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX))
         Raise(c, "number out of 32-bit range for field '%s'", f->name.c_str());
@@ -63,7 +69,7 @@ std::int32_t EnumNumberOf(Codec& c, const Field* f, int idx) {
 }
 
 // The wire payload of a scalar: the varint value or the fixed bits.
-std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
+inline std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
     double d = 0;
     switch (f->kind) {
     case FieldType::Bool: return lua_toboolean(c.L, idx) ? 1 : 0;
@@ -90,7 +96,7 @@ std::uint64_t ScalarBits(Codec& c, const Field* f, int idx) {
     }
 }
 
-void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) {
+inline void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) {
     switch (WireTypeOf(f->kind)) {
     case kWire32: AppendFixed32(c.L, out, static_cast<std::uint32_t>(bits)); break;
     case kWire64: AppendFixed64(c.L, out, bits); break;
@@ -99,7 +105,7 @@ void WriteScalar(Codec& c, ByteBuffer& out, const Field* f, std::uint64_t bits) 
 }
 
 // Bits of a scalar after the enum type's encode hook.
-std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
+inline std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
     if (f->kind != FieldType::Enum || f->type == nullptr || !c.opt.encodeHooks || !f->type->hasEncodeHook)
         return ScalarBits(c, f, idx);
     PushAfterEncodeHook(c, f->type, idx);
@@ -164,81 +170,116 @@ void EncodeEntry(Codec& c, ByteBuffer& out, const Field* f, const Field* key, co
     EndLength(c.L, out, start);
 }
 
-// Map key order for encode_order: booleans, then numbers, then strings (each by value).
-bool KeyLess(lua_State* L, int a, int b) {
-    const int ta = lua_type(L, a);
-    const int tb = lua_type(L, b);
-    if (ta != tb) return ta < tb;
-    if (ta == LUA_TNUMBER || ta == LUA_TSTRING) return lua_compare(L, a, b, LUA_OPLT) != 0;
-    if (ta == LUA_TBOOLEAN) return !lua_toboolean(L, a) && lua_toboolean(L, b);
-    return false;
-}
+// Map entries are written in key order: booleans (false first), then numbers, then strings
+// (byte-wise), so equal tables give equal bytes in every process.
+struct MapKey {
+    int type;         // Lua type of the key
+    int slot;         // where the key is kept: a stack index, or an index into the key table
+    bool integer;     // numbers: held in i, else in d
+    lua_Integer i;    // integers and booleans
+    double d;
+    const char* s;    // strings (kept alive by the slot)
+    std::size_t len;
+};
 
-// Heap sort of the sequence keys[1..n] (a Lua table at `keys`).
-void SortKeys(lua_State* L, int keys, lua_Integer n) {
-    const auto less = [&](lua_Integer i, lua_Integer j) {
-        lua_rawgeti(L, keys, i);
-        lua_rawgeti(L, keys, j);
-        const bool r = KeyLess(L, -2, -1);
-        lua_pop(L, 2);
-        return r;
-    };
-    const auto swap = [&](lua_Integer i, lua_Integer j) {
-        lua_rawgeti(L, keys, i);
-        lua_rawgeti(L, keys, j);
-        lua_rawseti(L, keys, i);
-        lua_rawseti(L, keys, j);
-    };
-    const auto siftDown = [&](lua_Integer root, lua_Integer size) {
-        for (;;) {
-            lua_Integer child = root * 2;
-            if (child > size) return;
-            if (child < size && less(child, child + 1)) ++child;
-            if (!less(root, child)) return;
-            swap(root, child);
-            root = child;
-        }
-    };
-    for (lua_Integer i = n / 2; i >= 1; --i) siftDown(i, n);
-    for (lua_Integer end = n; end > 1; --end) {
-        swap(1, end);
-        siftDown(1, end - 1);
+void ReadKey(lua_State* L, int idx, int slot, MapKey& k) {
+    k = MapKey{lua_type(L, idx), slot, false, 0, 0.0, nullptr, 0};
+    switch (k.type) {
+    case LUA_TNUMBER:
+        k.integer = lua_isinteger(L, idx) != 0;
+        if (k.integer)
+            k.i = lua_tointeger(L, idx);
+        else
+            k.d = lua_tonumber(L, idx);
+        break;
+    case LUA_TSTRING: k.s = lua_tolstring(L, idx, &k.len); break;
+    case LUA_TBOOLEAN: k.i = lua_toboolean(L, idx); break;
+    default: break;  // not a valid key: encoding it raises
     }
 }
 
-void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
+bool KeyLess(const MapKey& a, const MapKey& b) {
+    if (a.type != b.type) return a.type < b.type;
+    switch (a.type) {
+    case LUA_TNUMBER:
+        // Float keys are never integral (Lua stores those as integers), so a mixed pair
+        // is never equal and the double comparison orders it right.
+        if (a.integer && b.integer) return a.i < b.i;
+        return (a.integer ? static_cast<double>(a.i) : a.d) < (b.integer ? static_cast<double>(b.i) : b.d);
+    case LUA_TSTRING: {
+        const int r = std::memcmp(a.s, b.s, std::min(a.len, b.len));
+        return r != 0 ? r < 0 : a.len < b.len;
+    }
+    case LUA_TBOOLEAN: return a.i < b.i;
+    default: return false;
+    }
+}
+
+// Maps up to this size keep their keys on the Lua stack; larger ones in a key table.
+constexpr int kStackKeys = 32;
+
+// Writes the entries in key order. keyTable 0: each key is at its slot on the stack with its
+// value above it; else keys are in keyTable and values are read from the map.
+void EncodeEntries(Codec& c, ByteBuffer& out, const Field* f, int map, MapKey* keys, std::size_t n, int keyTable) {
     lua_State* L = c.L;
     const Field* key = f->type->FindField(std::uint64_t{1});
     const Field* value = f->type->FindField(std::uint64_t{2});
-    if (key == nullptr || value == nullptr) return;
-    if (!c.opt.encodeOrder) {
-        lua_pushnil(L);
-        while (lua_next(L, map) != 0) {
-            const int top = lua_gettop(L);
-            EncodeEntry(c, out, f, key, value, top - 1, top);
-            lua_pop(L, 1);
+    std::sort(keys, keys + n, KeyLess);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keyTable == 0) {
+            EncodeEntry(c, out, f, key, value, keys[i].slot, keys[i].slot + 1);
+            continue;
         }
-        return;
-    }
-    lua_newtable(L);
-    const int keys = lua_gettop(L);
-    lua_Integer n = 0;
-    lua_pushnil(L);
-    while (lua_next(L, map) != 0) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, keys, ++n);
-    }
-    SortKeys(L, keys, n);
-    for (lua_Integer i = 1; i <= n; ++i) {
-        lua_rawgeti(L, keys, i);
+        lua_rawgeti(L, keyTable, keys[i].slot);
         lua_pushvalue(L, -1);
         lua_rawget(L, map);
         const int top = lua_gettop(L);
         EncodeEntry(c, out, f, key, value, top - 1, top);
         lua_pop(L, 2);
     }
-    lua_pop(L, 1);
+}
+
+void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
+    lua_State* L = c.L;
+    if (f->type->FindField(std::uint64_t{1}) == nullptr || f->type->FindField(std::uint64_t{2}) == nullptr) return;
+    const int base = lua_gettop(L);
+    luaL_checkstack(L, 2 * kStackKeys + 8, "pb: map");
+    MapKey small[kStackKeys];
+    std::size_t n = 0;
+    bool large = false;
+    lua_pushnil(L);
+    while (lua_next(L, map) != 0) {  // each key and value stay on the stack below the next key
+        if (n == kStackKeys) {
+            large = true;
+            break;
+        }
+        ReadKey(L, -2, lua_gettop(L) - 1, small[n++]);
+        lua_pushvalue(L, -2);
+    }
+    if (!large) {
+        EncodeEntries(c, out, f, map, small, n, 0);
+        lua_settop(L, base);
+        return;
+    }
+    lua_settop(L, base);
+    lua_newtable(L);
+    const int keyTable = lua_gettop(L);
+    lua_Integer count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, map) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, keyTable, ++count);
+    }
+    if (count > INT_MAX) Raise(c, "map too large for field '%s'", f->name.c_str());
+    auto* keys = static_cast<MapKey*>(lua_newuserdatauv(L, sizeof(MapKey) * static_cast<std::size_t>(count), 0));
+    for (lua_Integer i = 1; i <= count; ++i) {
+        lua_rawgeti(L, keyTable, i);
+        ReadKey(L, -1, static_cast<int>(i), keys[i - 1]);
+        lua_pop(L, 1);
+    }
+    EncodeEntries(c, out, f, map, keys, static_cast<std::size_t>(count), keyTable);
+    lua_settop(L, base);
 }
 
 void EncodePacked(Codec& c, ByteBuffer& out, const Field* f, int array) {
@@ -284,25 +325,17 @@ void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
     lua_State* L = c.L;
     const int table = lua_absindex(L, tableIdx);
     if (++c.depth > kMaxNesting) Raise(c, "message nesting too deep (a table that contains itself?)");
-    luaL_checkstack(L, 16, "pb: nesting");
-    if (c.opt.encodeOrder) {
-        for (const auto& f : t->Fields()) {
-            lua_pushlstring(L, f->name.data(), f->name.size());
-            if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f.get(), lua_gettop(L));
-            lua_pop(L, 1);
-        }
-    } else {
-        lua_pushnil(L);
-        while (lua_next(L, table) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING) {
-                std::size_t len = 0;
-                const char* key = lua_tolstring(L, -2, &len);
-                if (const Field* f = t->FindField(std::string_view(key, len)))
-                    EncodeField(c, out, t, f, lua_gettop(L));
-            }
-            lua_pop(L, 1);
-        }
+    // Each field's value stays on the stack until the message is done (one pop at the end).
+    const int base = lua_gettop(L);
+    luaL_checkstack(L, static_cast<int>(t->Fields().size()) + 16, "pb: nesting");
+    // Field-number order, so the bytes do not depend on the table's history.
+    for (const auto& field : t->Fields()) {
+        const Field* f = field.get();
+        if (f->Dead()) continue;
+        PushFieldName(c, f);
+        if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L));
     }
+    lua_settop(L, base);
     --c.depth;
 }
 

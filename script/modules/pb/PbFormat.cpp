@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "script/modules/pb/PbModule.h"
 #include "script/modules/pb/PbValues.h"
@@ -67,6 +68,19 @@ void PackFormat(lua_State* L, ByteBuffer& out, const char* fmt, int arg) {
             continue;
         }
         const int a = arg++;
+        if (letter == '#') {  // the bytes from position n (1-based) on become a length-delimited value
+            const lua_Integer n = luaL_checkinteger(L, a);
+            if (n < 1 || n > static_cast<lua_Integer>(out.size) + 1) luaL_argerror(L, a, "position out of range");
+            const auto start = static_cast<std::size_t>(n - 1);
+            const std::size_t len = out.size - start;
+            char prefix[10];
+            const std::size_t width = WriteVarint(prefix, len);
+            Reserve(L, out, width);
+            std::memmove(out.data + start + width, out.data + start, len);
+            std::memcpy(out.data + start, prefix, width);
+            out.size += width;
+            continue;
+        }
         switch (letter) {
         case 'v':
         case 'I':
@@ -111,6 +125,11 @@ int UnpackFormat(lua_State* L, LuaSlice& s, const char* fmt, int arg, Int64Mode 
         const char* const end = begin + view.end;
         std::uint64_t v64 = 0;
         std::uint32_t v32 = 0;
+        if (p == end && std::strchr("viujbIJUdxyfqXYFs", letter) != nullptr) {
+            lua_pushnil(L);  // nothing left: loops like `while s:unpack "v" do` end here
+            ++pushed;
+            continue;
+        }
         switch (letter) {
         case '@': lua_pushinteger(L, static_cast<lua_Integer>(view.pos - view.start) + 1); ++pushed; continue;
         case '*':

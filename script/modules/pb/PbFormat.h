@@ -6,9 +6,12 @@
 //   x fixed32             y sfixed32           I int64 varint    J sint64    U uint64 varint
 //   X fixed64             Y sfixed64
 // pack only:   ( ... )  a length-delimited section around what is packed inside
+//              #        (argument n) the bytes from position n (1-based) to the end get their
+//                       length put in front of them, making them a length-delimited value
 // unpack only: @ push the cursor position; * set it (argument; negative counts from the
 //              view end); + move it (argument). Positions are 1-based within the view.
-// Spaces are ignored; any other letter raises.
+// Spaces are ignored; any other letter raises. Unpacking a value letter when the view has no
+// bytes left gives nil; a value cut short by the view's end raises.
 #include <lua.hpp>
 
 #include "script/modules/pb/PbByteBuffer.h"

@@ -1,7 +1,9 @@
-// Byte arguments, ranges and the hex helpers pb.tohex / pb.fromhex.
+// Byte arguments, ranges and the helpers pb.tohex, pb.fromhex, pb.result and pb.typefmt.
 #include "script/modules/pb/PbBuffer.h"
 #include "script/modules/pb/PbModule.h"
 #include "script/modules/pb/PbSlice.h"
+
+#include <string_view>
 
 namespace Orvane::Pb {
 
@@ -14,22 +16,79 @@ int HexValue(char c) {
     return -1;
 }
 
-// pb.tohex(bytes [, i [, j]])
-int ToHex(lua_State* L) {
+// Bytes i..j (string.sub positions, arguments 2 and 3) of the bytes argument 1.
+std::string_view BytesRangeArg(lua_State* L) {
     lua_settop(L, 3);
     std::size_t len = 0;
     const char* p = PushBytesArg(L, 1, &len);
     std::size_t from = 0;
     std::size_t to = 0;
     SubRange(L, 2, 3, len, &from, &to);
-    PushHex(L, p + from, to - from);
+    return std::string_view(p + from, to - from);
+}
+
+// pb.tohex(bytes [, i [, j]])
+int ToHex(lua_State* L) {
+    const std::string_view bytes = BytesRangeArg(L);
+    PushHex(L, bytes.data(), bytes.size());
     return 1;
 }
 
 // pb.fromhex(text): hex digit pairs; other characters (spaces, colons) are skipped.
 int FromHex(lua_State* L) {
+    PushFromHex(L, 1);
+    return 1;
+}
+
+// pb.result(bytes [, i [, j]]): the bytes (of a string, slice or buffer) as a string.
+int Result(lua_State* L) {
+    const std::string_view bytes = BytesRangeArg(L);
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    return 1;
+}
+
+// Field types and the pack/unpack letters that read and write one value of them.
+struct TypeLetter {
+    const char* type;
+    const char* letter;
+};
+constexpr TypeLetter kTypeLetters[] = {
+    {"double", "F"}, {"float", "f"},    {"int64", "I"},   {"uint64", "U"},   {"int32", "i"},
+    {"fixed64", "X"}, {"fixed32", "x"}, {"bool", "b"},    {"bytes", "s"},    {"string", "s"},
+    {"message", "s"}, {"uint32", "u"},  {"enum", "i"},    {"sfixed32", "y"}, {"sfixed64", "Y"},
+    {"sint32", "j"},  {"sint64", "J"},
+};
+
+// pb.typefmt(name) -> the format letter of a field type ("int32" -> "i"); pb.typefmt(letter)
+// -> the type it reads and writes ("i" -> "int32", "s" -> "bytes"); nil for anything else.
+int TypeFmt(lua_State* L) {
+    const std::string_view name = luaL_checkstring(L, 1);
+    for (const TypeLetter& entry : kTypeLetters) {
+        if (name == entry.type) {
+            lua_pushstring(L, entry.letter);
+            return 1;
+        }
+    }
+    for (const TypeLetter& entry : kTypeLetters) {  // the first type of each letter
+        if (name == entry.letter) {
+            lua_pushstring(L, entry.type);
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int CallConstructor(lua_State* L) {
+    lua_remove(L, 1);  // the module table
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+}  // namespace
+
+void PushFromHex(lua_State* L, int idx) {
     std::size_t len = 0;
-    const char* s = luaL_checklstring(L, 1, &len);
+    const char* s = luaL_checklstring(L, idx, &len);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     int high = -1;
@@ -43,12 +102,17 @@ int FromHex(lua_State* L) {
             high = -1;
         }
     }
-    if (high >= 0) return luaL_error(L, "odd number of hex digits");
+    if (high >= 0) luaL_error(L, "odd number of hex digits");
     luaL_pushresult(&b);
-    return 1;
 }
 
-}  // namespace
+void SetConstructorCall(lua_State* L, lua_CFunction constructor) {
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, constructor);
+    lua_pushcclosure(L, CallConstructor, 1);
+    lua_setfield(L, -2, "__call");
+    lua_setmetatable(L, -2);
+}
 
 const char* PushBytesArg(lua_State* L, int idx, std::size_t* len) {
     idx = lua_absindex(L, idx);
@@ -104,7 +168,9 @@ void PushHex(lua_State* L, const char* p, std::size_t n) {
 }
 
 void AddHelperFunctions(lua_State* L) {
-    static const luaL_Reg functions[] = {{"tohex", ToHex}, {"fromhex", FromHex}, {nullptr, nullptr}};
+    static const luaL_Reg functions[] = {
+        {"tohex", ToHex}, {"fromhex", FromHex}, {"result", Result}, {"typefmt", TypeFmt}, {nullptr, nullptr},
+    };
     luaL_setfuncs(L, functions, 0);
 }
 

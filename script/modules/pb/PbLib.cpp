@@ -83,7 +83,7 @@ int Clear(lua_State* L) {
     CheckNotBusy(L, state);
     if (lua_isnoneornil(L, 1)) {
         state->db->Clear();
-        for (Slot slot : {kDecodeHooks, kEncodeHooks, kUserDefaults}) ResetSlot(L, stateIdx, slot);
+        for (Slot slot : {kDecodeHooks, kEncodeHooks, kUserDefaults, kFieldNames}) ResetSlot(L, stateIdx, slot);
         ResetDefaultCaches(L, stateIdx);
         return 0;
     }

@@ -42,22 +42,6 @@ const char* FieldTypeName(FieldType type) {
     return "unknown";
 }
 
-std::uint32_t WireTypeOf(FieldType type) {
-    switch (type) {
-    case FieldType::Double:
-    case FieldType::Fixed64:
-    case FieldType::SFixed64: return kWire64;
-    case FieldType::Float:
-    case FieldType::Fixed32:
-    case FieldType::SFixed32: return kWire32;
-    case FieldType::String:
-    case FieldType::Bytes:
-    case FieldType::Message: return kWireBytes;
-    case FieldType::Group: return kWireGroupStart;
-    default: return kWireVarint;
-    }
-}
-
 bool IsPackable(FieldType type) {
     return type != FieldType::String && type != FieldType::Bytes && type != FieldType::Message &&
            type != FieldType::Group;
@@ -160,7 +144,9 @@ void Type::BuildIndexes() {
     byName_.clear();
     byNumber_.clear();
     std::size_t dense = 0;
+    int index = 0;
     for (const auto& f : fields_) {
+        f->index = index++;
         byName_.emplace(f->name, f.get());
         if (static_cast<std::uint64_t>(f->number) < kDenseLimit)
             dense = std::max(dense, static_cast<std::size_t>(f->number) + 1);
@@ -173,7 +159,7 @@ void Type::BuildIndexes() {
     valueByNumber_.clear();
     for (std::size_t i = 0; i < values_.size(); ++i) {
         valueByName_.emplace(values_[i].name, i);
-        valueByNumber_.emplace(values_[i].number, i);  // the first declared alias wins
+        valueByNumber_.insert_or_assign(values_[i].number, i);  // of aliases, the later wins
     }
 }
 

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/modules/pb/PbWire.h"
+
 namespace Orvane::Pb {
 
 /// Field types, numbered as in descriptor.proto (FieldDescriptorProto.Type).
@@ -21,7 +23,21 @@ enum class FieldType : std::uint8_t {
 /// "int32", "message", ...: the type's name in .proto text.
 const char* FieldTypeName(FieldType type);
 /// The wire type a single value of this type is written with.
-std::uint32_t WireTypeOf(FieldType type);
+inline std::uint32_t WireTypeOf(FieldType type) {
+    switch (type) {
+    case FieldType::Double:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64: return kWire64;
+    case FieldType::Float:
+    case FieldType::Fixed32:
+    case FieldType::SFixed32: return kWire32;
+    case FieldType::String:
+    case FieldType::Bytes:
+    case FieldType::Message: return kWireBytes;
+    case FieldType::Group: return kWireGroupStart;
+    default: return kWireVarint;
+    }
+}
 /// Numbers, bools and enums: the types a packed repeated field can hold.
 bool IsPackable(FieldType type);
 /// The 64-bit integer types (their decoded form follows the int64 option).
@@ -40,8 +56,13 @@ struct Field {
     bool packed = false;
     bool hasDefault = false;
     int oneof = 0;                 // 1-based index into owner->oneofs, 0 when none
+    mutable int nameSlot = 0;      // the name's index in the state's name table (0: not yet)
+    int index = 0;                 // position in owner->Fields()
 
     bool IsMap() const;
+    /// A message or group field whose type is not loaded (never, or cleared since): it is
+    /// neither written nor read.
+    inline bool Dead() const;
 };
 
 struct EnumValue {
@@ -75,7 +96,7 @@ struct Type {
     /// Enum values in declaration order; the first is the proto3 default.
     const std::vector<EnumValue>& Values() const { return values_; }
     const EnumValue* FindValue(std::string_view valueName) const;
-    /// The first declared name of `number`, or nullptr.
+    /// The last declared name of `number` (of aliases, the later wins), or nullptr.
     const std::string* ValueName(std::int32_t number) const;
 
     /// Adds a field, replacing any with the same number or name.
@@ -100,6 +121,10 @@ private:
     std::unordered_map<std::string_view, std::size_t> valueByName_;  // views into values_
     std::unordered_map<std::int32_t, std::size_t> valueByNumber_;
 };
+
+inline bool Field::Dead() const {
+    return (kind == FieldType::Message || kind == FieldType::Group) && (type == nullptr || !type->defined);
+}
 
 class TypeDb {
 public:

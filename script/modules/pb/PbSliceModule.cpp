@@ -1,5 +1,7 @@
 // pb.slice: read cursors over bytes with nested views.
-//   slice.new(data [, i [, j]])   a slice over bytes i..j of data (string, buffer or slice)
+//   slice.new(data [, i [, j]])   a slice over bytes i..j of data (string, buffer or slice);
+//                                 slice(data, ...) is the same
+//   slice.fromhex(text)           a slice over the bytes of hex text
 //   s:reset([data [, i [, j]]])   points it at other bytes (none: empty); returns s
 //   s:delete()                    the same as reset()
 //   #s, s:len()                   bytes left in the current view (len also returns the
@@ -7,12 +9,13 @@
 //   s:unpack(fmt, ...)            reads values at the cursor (see PbFormat.h)
 //   slice.unpack(data, fmt, ...)  the same over a string without making a slice
 //   s:level([n])                  the number of views; with n: that view's cursor, first and
-//                                 last positions in the source (1-based)
+//                                 last positions in the source (1-based; -1 is the current
+//                                 view, -2 the one below it, ...)
 //   s:enter([i [, j]])            makes a nested view current: the length-delimited value at
 //                                 the cursor (the cursor moves past it), or bytes i..j of the
 //                                 current view; returns s
-//   s:leave([n])                  back out of n views (1 by default, never the first);
-//                                 returns s and the number of views left
+//   s:leave([n])                  back out of n views (1 by default, never the first; more
+//                                 than s:level() raises); returns s and the views left
 //   s:result([i [, j]])           bytes of the current view;  s:tohex([i [, j]]) as hex
 #include <new>
 
@@ -102,6 +105,14 @@ int SliceNew(lua_State* L) {
     return 1;
 }
 
+// slice.fromhex(text): a slice over the bytes the hex text spells (as pb.fromhex reads it).
+int SliceFromHex(lua_State* L) {
+    lua_settop(L, 1);
+    PushFromHex(L, 1);
+    lua_replace(L, 1);
+    return SliceNew(L);
+}
+
 int SliceReset(lua_State* L) {
     lua_settop(L, 4);
     LuaSlice* s = CheckSlice(L, 1);
@@ -131,12 +142,6 @@ int SliceLenMeta(lua_State* L) {
     return 1;
 }
 
-Int64Mode CurrentInt64Mode(lua_State* L) {
-    const Int64Mode mode = PushCurrentState(L)->options.int64Mode;
-    lua_pop(L, 1);
-    return mode;
-}
-
 int SliceUnpack(lua_State* L) {
     if (LuaSlice* s = TestSlice(L, 1)) {
         const char* fmt = luaL_checkstring(L, 2);
@@ -161,7 +166,8 @@ int SliceLevel(lua_State* L) {
         lua_pushinteger(L, s->depth);
         return 1;
     }
-    const lua_Integer n = luaL_checkinteger(L, 2);
+    lua_Integer n = luaL_checkinteger(L, 2);
+    if (n < 0) n += s->depth + 1;  // -1 is the current view
     if (n < 1 || n > s->depth) return 0;
     const SliceView& v = s->views[n - 1];
     lua_pushinteger(L, static_cast<lua_Integer>(v.pos) + 1);
@@ -201,6 +207,7 @@ int SliceEnter(lua_State* L) {
 int SliceLeave(lua_State* L) {
     LuaSlice* s = CheckSlice(L, 1);
     const lua_Integer n = luaL_optinteger(L, 2, 1);
+    if (n > s->depth) return luaL_error(L, "level (%I) exceed max level", n);
     if (n > 0) s->depth = n >= s->depth ? 1 : s->depth - static_cast<int>(n);
     lua_settop(L, 1);
     lua_pushinteger(L, s->depth);
@@ -272,5 +279,8 @@ extern "C" int luaopen_pb_slice(lua_State* L) {
     luaL_newlib(L, kMethods);
     lua_pushcfunction(L, SliceNew);
     lua_setfield(L, -2, "new");
+    lua_pushcfunction(L, SliceFromHex);
+    lua_setfield(L, -2, "fromhex");
+    SetConstructorCall(L, SliceNew);
     return 1;
 }

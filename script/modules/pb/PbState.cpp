@@ -28,15 +28,35 @@ bool ConstructState(void* memory) noexcept {
     }
 }
 
+// state:setdefault() -> the state in use before: makes this state the one its Lua state uses
+// (as pb.state(state)). A type database is never shared between Lua states.
+int StateSetDefault(lua_State* L);
+
 }  // namespace
 
 void RegisterStateType(lua_State* L) {
     if (luaL_newmetatable(L, kStateMetatable)) {
         lua_pushcfunction(L, StateGc);
         lua_setfield(L, -2, "__gc");
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, StateSetDefault);
+        lua_setfield(L, -2, "setdefault");
+        lua_setfield(L, -2, "__index");
     }
     lua_pop(L, 1);
 }
+
+namespace {
+
+int StateSetDefault(lua_State* L) {
+    CheckState(L, 1);
+    lua_settop(L, 1);
+    PushCurrentStateOrNil(L);
+    InstallState(L, 1);
+    return 1;
+}
+
+}  // namespace
 
 State* PushCurrentState(lua_State* L) {
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kCurrentStateKey) == LUA_TUSERDATA)
@@ -87,6 +107,12 @@ void ResetSlot(lua_State* L, int stateIdx, Slot slot) {
 void ResetDefaultCaches(lua_State* L, int stateIdx) {
     ResetSlot(L, stateIdx, kDefaultsCache);
     ResetSlot(L, stateIdx, kMetatableCache);
+}
+
+Int64Mode CurrentInt64Mode(lua_State* L) {
+    const Int64Mode mode = PushCurrentState(L)->options.int64Mode;
+    lua_pop(L, 1);
+    return mode;
 }
 
 void CheckNotBusy(lua_State* L, const State* state) {

@@ -33,7 +33,8 @@ enum Slot : int {
     kUserDefaults,       // lightuserdata(Type*) -> table set by pb.defaults; "*map"/"*array" -> metatable
     kDefaultsCache,      // lightuserdata(Type*) -> defaults table built from the schema
     kMetatableCache,     // lightuserdata(Type*) -> {__index = defaults} for use_default_metatable
-    kSlotCount = kMetatableCache,
+    kFieldNames,         // Field::nameSlot -> the field's name (made once, not per message)
+    kSlotCount = kFieldNames,
 };
 
 /// Lives in a full userdata named "pb.State".
@@ -59,6 +60,8 @@ State* CheckState(lua_State* L, int idx);
 void PushSlot(lua_State* L, int stateIdx, Slot slot);
 /// Replaces user value `slot` with a new empty table.
 void ResetSlot(lua_State* L, int stateIdx, Slot slot);
+/// The int64 option of the current state (creating it when there is none).
+Int64Mode CurrentInt64Mode(lua_State* L);
 /// Forgets defaults built from the schema (after loads, clears and option changes).
 void ResetDefaultCaches(lua_State* L, int stateIdx);
 /// Raises when an encode or decode on this state is running (from a hook): the type

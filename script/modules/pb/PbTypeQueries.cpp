@@ -179,7 +179,7 @@ int Defaults(lua_State* L) {
     }
     const Type* t = CheckTypeForSetting(L, state, 1);
     Codec c;
-    OpenCodec(L, c, state, 3);
+    OpenCodec(L, c, state, 3, CodecUse::Decode);
     PushDefaults(c, t);
     if (setting) {
         lua_pushvalue(L, 2);
