@@ -109,7 +109,7 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
     } else {
         // No "copyVersion": the next start copies again.
         Log::Error("first-start copy: " + std::to_string(tally.failed) + " of " + std::to_string(count) +
-                   " files not stored; the next start copies again");
+                   " files not copied; the next start copies again");
     }
     co_await Engine::NextFrame{};
     status.copy.running = false;
