@@ -15,7 +15,21 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::FloatEq;
 
-class GameLaunchTest : public LaunchFixture {};
+class GameLaunchTest : public LaunchFixture {
+protected:
+    /// Publishes `version` for channel 7: the package's bundle manifest (listed under
+    /// `manifestVersion`) and start scripts whose GameMain.Start leaves `marker`. Returns
+    /// the start scripts' line.
+    Line PublishStartScripts(const std::string& version, const std::string& marker, const std::string& manifestVersion) {
+        const TempDir staging;
+        WriteStartBundle(staging.path() / "start", marker);
+        const Line start{"luabytes/start", Slurp(staging.path() / "start"), version};
+        const Line same{"manifest", Slurp(package / "manifest"), manifestVersion};
+        Publish(R"([{"channel": 7, "version": ")" + version + R"("}])", version, ManifestText(version, {same, start}));
+        ServeFiles({start});
+        return start;
+    }
+};
 
 TEST_F(GameLaunchTest, FirstStartCopiesWithProgressThenChecksAndStartsTheScripts) {
     WritePackage();
@@ -99,12 +113,7 @@ TEST_F(GameLaunchTest, RemoteUpdateDownloadsThenChecksAgainBeforeTheScripts) {
     Engine::PlayerPrefs::SetString("copyVersion", "1.0.0");
 
     // The server's 1.0.2 changes the start scripts only.
-    const TempDir staging;
-    WriteStartBundle(staging.path() / "start", "Updated");
-    const Line changed{"luabytes/start", Slurp(staging.path() / "start"), "1.0.2"};
-    const Line same{"manifest", Slurp(package / "manifest"), "1.0.0"};
-    Publish(R"([{"channel": 7, "version": "1.0.2"}])", "1.0.2", ManifestText("1.0.2", {same, changed}));
-    ServeFiles({changed});
+    const Line changed = PublishStartScripts("1.0.2", "Updated", "1.0.0");
 
     MakeScene();
     ASSERT_TRUE(StepUntil([] { return StartedWith("all", "Updated"); })) << "the downloaded scripts never started";
@@ -201,12 +210,7 @@ TEST_F(GameLaunchTest, ADataFolderThatCannotBeWrittenStopsTheBootBeforeTheCopy) 
 TEST_F(GameLaunchTest, ACopyOnRestartDropsTheManifestsReadBefore) {
     WritePackage(RemoteConfig(7));
     // The server's latest is older than the package: other start scripts.
-    const TempDir staging;
-    WriteStartBundle(staging.path() / "start", "Old");
-    const Line old{"luabytes/start", Slurp(staging.path() / "start"), "0.9.0"};
-    const Line same{"manifest", Slurp(package / "manifest"), "0.9.0"};
-    Publish(R"([{"channel": 7, "version": "0.9.0"}])", "0.9.0", ManifestText("0.9.0", {same, old}));
-    ServeFiles({old});
+    const Line old = PublishStartScripts("0.9.0", "Old", "0.9.0");
     MakeScene();
     ASSERT_TRUE(StepUntil([] { return StartedWith("all", "Old"); }));
 
