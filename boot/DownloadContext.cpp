@@ -10,6 +10,7 @@
 #include "boot/BuildConfig.h"
 #include "boot/ContentAddress.h"
 #include "boot/GloablVersionTool.h"
+#include "boot/ManifestCsv.h"
 #include "boot/PathUtil.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -73,7 +74,7 @@ std::optional<std::string> DigestOf(std::span<const std::uint8_t> bytes) {
 std::optional<std::string> DownloadContext::RemoteAddress(const VersionFileInfo& entry) const {
     std::optional<std::string> address = ContentAddress::File(platformRoot, entry, latestVersion);
     if (!address)
-        Engine::Log::Error("download refused: \"" + entry.path + "\" (version \"" + entry.version +
+        Engine::Log::Error("download refused: \"" + ManifestCsv::EscapeForLog(entry.path) + "\" (version \"" + ManifestCsv::EscapeForLog(entry.version) +
                            "\") is not inside the content server's platform root");
     return address;
 }
@@ -82,7 +83,7 @@ std::optional<std::string> DownloadContext::InitialAddress(const VersionFileInfo
     if (!packageMode) return RemoteAddress(entry);
     const std::optional<fs::path> source = PathUtil::ResolveInside(packageFolder, entry.path);
     if (!source) {
-        Engine::Log::Error("download refused: \"" + entry.path + "\" is not inside the package folder");
+        Engine::Log::Error("download refused: \"" + ManifestCsv::EscapeForLog(entry.path) + "\" is not inside the package folder");
         return std::nullopt;
     }
     return PathUtil::FileUri(*source);
@@ -106,7 +107,7 @@ int DownloadContext::RequestTimeout(std::uint64_t size) const {
 
 std::optional<fs::path> DownloadContext::TargetFile(const VersionFileInfo& entry) const {
     std::optional<fs::path> target = PathUtil::ResolveInside(dataFolder, entry.path);
-    if (!target) Engine::Log::Error("download refused: \"" + entry.path + "\" is not inside the data folder");
+    if (!target) Engine::Log::Error("download refused: \"" + ManifestCsv::EscapeForLog(entry.path) + "\" is not inside the data folder");
     return target;
 }
 

@@ -54,6 +54,11 @@ Engine::Task GameLaunch::InitGameSycn() {
         ShowLoading();
         SetProgressBarShown(true);
         if (uiLoading) uiLoading->UpdateProgress(1.0f, 100.0f);
+        if (const std::optional<std::string> problem = CopyTask::DataFolderProblem()) {
+            if (uiLoading) uiLoading->SetTips(*problem);
+            StopBoot(*problem);
+            co_return;
+        }
         copyFailed_ = false;
         co_await InitFirstStartGameData();
         if (copyFailed_) co_return;
@@ -83,21 +88,29 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
 
     const int count = static_cast<int>(list->size());
     status.copy = BootStatus::Copy{true, 0, count, 0};
+    CopyTally tally;
     for (int i = 0; i < count; ++i) {
         if (uiLoading) uiLoading->UpdateProgress(static_cast<float>(i), static_cast<float>(count));
-        const PathAndName& entry = (*list)[static_cast<std::size_t>(i)];
-        co_await CopyTask::CopyFile(entry, i, count);
-        std::error_code ec;
-        const auto size = fs::file_size(fs::path(Engine::Application::persistentDataPath()) / entry.pathName, ec);
-        if (!ec) status.copy.bytes += size;
-        status.copy.done = i + 1;
+        co_await CopyTask::CopyFile((*list)[static_cast<std::size_t>(i)], i, count, tally);
+        status.copy.done = tally.stored;
+        status.copy.bytes = tally.bytes;
     }
+    co_await CopyTask::FinishCopy(tally);
+    status.copy.done = tally.stored;
+    status.copy.bytes = tally.bytes;
+    UpdateManager::Instance()->ForgetManifests();
 
     if (uiLoading) uiLoading->UpdateProgress(std::uint64_t{1}, std::uint64_t{1});
-    const std::string version = UpdateManager::Instance()->resVersion;
-    Engine::PlayerPrefs::SetString(kCopyVersionKey, version);
-    Engine::PlayerPrefs::Save();
-    Log::Info("写入copy verison" + version);
+    if (tally.Complete()) {
+        const std::string version = UpdateManager::Instance()->resVersion;
+        Engine::PlayerPrefs::SetString(kCopyVersionKey, version);
+        Engine::PlayerPrefs::Save();
+        Log::Info("写入copy verison" + version);
+    } else {
+        // No "copyVersion": the next start copies again.
+        Log::Error("first-start copy: " + std::to_string(tally.failed) + " of " + std::to_string(count) +
+                   " files not copied; the next start copies again");
+    }
     co_await Engine::NextFrame{};
     status.copy.running = false;
 }

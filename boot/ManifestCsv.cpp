@@ -102,4 +102,32 @@ std::string Write(const std::vector<Record>& records) {
     return out;
 }
 
+std::string EscapeForLog(std::string_view text, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const bool cut = text.size() > maxBytes;
+    if (cut) text = text.substr(0, maxBytes);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\0': out += "\\0"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
+
 }  // namespace Orvane::ManifestCsv

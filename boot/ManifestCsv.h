@@ -40,4 +40,10 @@ std::string Write(const std::vector<Record>& records);
 /// One field as Write puts it into a record.
 std::string FormatField(std::string_view field);
 
+/// A field (a path, a size, a whole text) as a log line may show it: control characters
+/// and the backslash are escaped (as \0, \n, \r, \t, \\ and otherwise \xNN), so a
+/// name cannot cut a line or hide in it; at most `maxBytes` bytes of `text` are shown,
+/// "..." marking a cut.
+std::string EscapeForLog(std::string_view text, std::size_t maxBytes = 200);
+
 }  // namespace Orvane::ManifestCsv

@@ -162,8 +162,10 @@ void UpdateManager::OnVersionList(const std::string& url, const std::string& bod
 void UpdateManager::OnRequestVersionFail(const std::string& url, const std::string& error) {
     try {
         if (curHttpRetryCount >= HttpRetryCount) {
+            // A tree published for another platform fails here; say which folder was asked for.
             Log::Error("version list " + url + " failed " + std::to_string(curHttpRetryCount + 1) +
-                       " times in a row: " + error);
+                       " times in a row: " + error + " (platform folder \"" +
+                       PathUtil::GetPlatformName().value_or("") + "\", the device's platform)");
             Report(false, "", 0, EUpdateError::HttpUrlError);
             return;
         }

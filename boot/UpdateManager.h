@@ -182,6 +182,10 @@ public:
     void Restar();
     /// Drops the callbacks, both manifests and the queue.
     void Dispose() override;
+    /// Forgets every manifest held here and in GloablVersionTool, and the last check's
+    /// queue: after a first-start copy the data folder's manifest is another one, and a
+    /// later pass must neither diff against nor write back the one read before.
+    void ForgetManifests();
 
     /// Whether the configuration selects remote mode.
     bool IsRemoteMode() const { return GameParam == "all"; }

@@ -141,6 +141,15 @@ void UpdateManager::ClearFolder() {
     GloablVersionTool::localVersionInfo.reset();
 }
 
+void UpdateManager::ForgetManifests() {
+    localVersionInfo.reset();
+    remoteVersionInfo.reset();
+    GloablVersionTool::localVersionInfo.reset();
+    GloablVersionTool::remoteVersionInfo.reset();
+    needDownLoadQueue.reset();
+    needDownLoadSize = 0;
+}
+
 void UpdateManager::QuitApp() { Engine::Application::Quit(); }
 
 void UpdateManager::Restar() {

@@ -148,13 +148,14 @@ std::shared_ptr<VersionInfo> VersionInfo::FromCsvText(std::string_view text, Man
         return nullptr;
     }
     if (records->empty()) {
-        Engine::Log::Error("VersionFile - incorrect format. {0}");
+        Engine::Log::Error("VersionFile - incorrect format. \"" + ManifestCsv::EscapeForLog(text, 64) + "\"");
         return nullptr;
     }
 
     auto info = std::make_shared<VersionInfo>();
     info->version = records->front().front();
-    Engine::Log::Info((source == ManifestSource::DataFolder ? "本地版本" : "remoteVersion = ") + info->version);
+    Engine::Log::Info((source == ManifestSource::DataFolder ? "本地版本" : "remoteVersion = ") +
+                      ManifestCsv::EscapeForLog(info->version));
 
     info->infoList.reserve(records->size() - 1);
     for (std::size_t i = 1; i < records->size(); ++i) {
@@ -166,7 +167,7 @@ std::shared_ptr<VersionInfo> VersionInfo::FromCsvText(std::string_view text, Man
         }
         const std::optional<std::uint32_t> size = ParseSize(record[2]);
         if (!size) {
-            Engine::Log::Error(where + ": size is not a 32-bit unsigned number: " + record[2]);
+            Engine::Log::Error(where + ": size is not a 32-bit unsigned number: " + ManifestCsv::EscapeForLog(record[2]));
             return nullptr;
         }
         std::string entryVersion;

@@ -9,6 +9,7 @@
 #include "boot/CopyTask.h"
 #include "boot/PathAndName.h"
 #include "boot/PathUtil.h"
+#include "boot/VersionInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AtomicFile.h"
@@ -112,6 +113,101 @@ TEST_F(CopyTaskTest, AFailedWriteKeepsTheOldFile) {
     Copy({{"", "a.bin"}});
     EXPECT_EQ(cap.Count(LogLevel::Error, "CopyFile: "), 1u);
     EXPECT_EQ(Slurp(data / "a.bin"), "old");
+}
+
+// A pass with the tally: each file, then the manifest.
+Engine::Task CopyPass(std::vector<PathAndName> list, Orvane::CopyTally& tally) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        co_await CopyTask::CopyFile(list[i], static_cast<int>(i), static_cast<int>(list.size()), tally);
+    co_await CopyTask::FinishCopy(tally);
+}
+
+class CopyPassTest : public CopyTaskTest {
+protected:
+    Orvane::CopyTally Pass(std::vector<PathAndName> list) {
+        Orvane::CopyTally tally;
+        auto* host = Engine::SceneObject::Create("CopyHost")->AddComponent<TaskHost>();
+        const Engine::TaskHandle handle = host->StartTask(CopyPass(std::move(list), tally));
+        EXPECT_TRUE(StepUntil([&] { return handle.IsDone(); }));
+        EXPECT_FALSE(handle.Failed());
+        return tally;
+    }
+    /// A package of three files and its manifest (listed first, as a hand-made list may).
+    void WritePackage() {
+        Put(package / "a", "aaa");
+        Put(package / "sub" / "b", "bb");
+        Put(package / "c", "c");
+        Put(package / "versions.csv", "1.0.0\na,ma,3\nsub/b,mb,2\nc,mc,1\n");
+    }
+    static std::vector<PathAndName> List() { return {{"", "versions.csv"}, {"", "a"}, {"sub", "sub/b"}, {"", "c"}}; }
+    std::vector<std::string> DataManifestPaths() {
+        const auto info = Orvane::VersionInfo::FromCsvText(Slurp(data / "versions.csv"), Orvane::ManifestSource::DataFolder);
+        std::vector<std::string> paths;
+        if (info)
+            for (const auto& e : info->infoList) paths.push_back(e->path);
+        return paths;
+    }
+};
+
+TEST_F(CopyPassTest, ACompletePassCopiesTheManifestAsItIsAndCountsWhatWasStored) {
+    WritePackage();
+    const Orvane::CopyTally tally = Pass(List());
+    EXPECT_TRUE(tally.Complete());
+    EXPECT_EQ(tally.stored, 4);
+    EXPECT_EQ(tally.bytes, 6u + Slurp(package / "versions.csv").size());
+    EXPECT_EQ(Slurp(data / "versions.csv"), Slurp(package / "versions.csv"));
+}
+
+// A file that cannot be stored must not be listed by the data folder's manifest, else the
+// next check takes the missing file as current; the old manifest must not survive either.
+TEST_F(CopyPassTest, AFileNotStoredIsLeftOutOfTheDataFolderManifest) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(const fs::path& data, const fs::path& outside);
+        int stored;
+        std::vector<std::string> listed;  // empty: no manifest in the data folder
+    };
+    const std::vector<Case> cases = {
+        {"folder through a link that leads outside",
+         [](const fs::path& data, const fs::path& outside) { fs::create_directory_symlink(outside, data / "sub"); }, 2,
+         {"a", "c"}},
+        {"file not writable",
+         [](const fs::path& data, const fs::path&) { fs::create_directories(Engine::AtomicTempPath(data / "c") / "x"); },
+         2, {"a", "sub/b"}},
+        {"package manifest unreadable",
+         [](const fs::path&, const fs::path&) {}, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        const fs::path outside = tmp.path() / "outside";
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        WritePackage();
+        Put(data / "versions.csv", "0.9.0\na,old,3\nsub/b,old,2\nc,old,1\n");  // an earlier copy's
+        if (c.listed.empty()) Put(package / "versions.csv", "");
+        c.breakIt(data, outside);
+
+        const Orvane::CopyTally tally = Pass(List());
+        EXPECT_FALSE(tally.Complete());
+        EXPECT_EQ(tally.stored, c.stored);
+        EXPECT_TRUE(fs::is_empty(outside));
+        if (c.listed.empty()) EXPECT_FALSE(fs::exists(data / "versions.csv"));
+        else EXPECT_EQ(DataManifestPaths(), c.listed);
+    }
+}
+
+TEST_F(CopyPassTest, TheDataFolderProblemNamesTheFolderAndTheError) {
+    EXPECT_EQ(CopyTask::DataFolderProblem(), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(data)) << "the probe is removed";
+
+    fs::remove_all(data);
+    Put(data, "a file where the folder should be");
+    const std::optional<std::string> problem = CopyTask::DataFolderProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_THAT(*problem, ::testing::StartsWith("data folder " + data.string() + " cannot be written: "));
+    EXPECT_THAT(*problem, ::testing::EndsWith("Not a directory"));
 }
 
 }  // namespace

@@ -15,7 +15,21 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::FloatEq;
 
-class GameLaunchTest : public LaunchFixture {};
+class GameLaunchTest : public LaunchFixture {
+protected:
+    /// Publishes `version` for channel 7: the package's bundle manifest (listed under
+    /// `manifestVersion`) and start scripts whose GameMain.Start leaves `marker`. Returns
+    /// the start scripts' line.
+    Line PublishStartScripts(const std::string& version, const std::string& marker, const std::string& manifestVersion) {
+        const TempDir staging;
+        WriteStartBundle(staging.path() / "start", marker);
+        const Line start{"luabytes/start", Slurp(staging.path() / "start"), version};
+        const Line same{"manifest", Slurp(package / "manifest"), manifestVersion};
+        Publish(R"([{"channel": 7, "version": ")" + version + R"("}])", version, ManifestText(version, {same, start}));
+        ServeFiles({start});
+        return start;
+    }
+};
 
 TEST_F(GameLaunchTest, FirstStartCopiesWithProgressThenChecksAndStartsTheScripts) {
     WritePackage();
@@ -99,12 +113,7 @@ TEST_F(GameLaunchTest, RemoteUpdateDownloadsThenChecksAgainBeforeTheScripts) {
     Engine::PlayerPrefs::SetString("copyVersion", "1.0.0");
 
     // The server's 1.0.2 changes the start scripts only.
-    const TempDir staging;
-    WriteStartBundle(staging.path() / "start", "Updated");
-    const Line changed{"luabytes/start", Slurp(staging.path() / "start"), "1.0.2"};
-    const Line same{"manifest", Slurp(package / "manifest"), "1.0.0"};
-    Publish(R"([{"channel": 7, "version": "1.0.2"}])", "1.0.2", ManifestText("1.0.2", {same, changed}));
-    ServeFiles({changed});
+    const Line changed = PublishStartScripts("1.0.2", "Updated", "1.0.0");
 
     MakeScene();
     ASSERT_TRUE(StepUntil([] { return StartedWith("all", "Updated"); })) << "the downloaded scripts never started";
@@ -153,6 +162,67 @@ TEST_F(GameLaunchTest, RestarWhileTheScriptsRunResetsAndRunsTheStartAgain) {
     EXPECT_TRUE(Orvane::AssetBundleMgr::m_AssetBundleManifest);
     // The manifest bundle could open again only because the reset unloaded it.
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+}
+
+// A copy that failed for a file is not recorded: the data folder's manifest leaves the
+// file out, the boot goes on to the check, and the next start copies again.
+TEST_F(GameLaunchTest, AFailedCopyIsNotRecordedAndTheNextStartCopiesAgain) {
+    WritePackage();
+    const TempDir outside;
+    fs::create_directory_symlink(outside.path(), data / "luabytes");  // refused by the copy
+    MakeScene();
+    ASSERT_TRUE(StepUntil([&] { return launch->status.errorShown; })) << "the check after the copy never failed";
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("copyVersion"));
+    EXPECT_FALSE(log.Contains("写入copy verison"));
+    EXPECT_EQ(launch->status.copy.done, 1) << "only the bundle manifest was stored";
+    EXPECT_EQ(launch->status.copy.total, 3);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    const auto local = Orvane::VersionInfo::FromCsvText(Slurp(data / "versions.csv"), Orvane::ManifestSource::DataFolder);
+    ASSERT_TRUE(local);
+    EXPECT_FALSE(local->GetVersionFileInfo("luabytes/start")) << "the manifest lists a file that is not there";
+    EXPECT_FALSE(StartedWith("local"));
+
+    fs::remove(data / "luabytes");  // fixed; the restart stands in for the next start
+    UpdateManager::Instance()->Restar();
+    ASSERT_TRUE(StepUntil([] { return StartedWith("local"); }));
+    EXPECT_EQ(Slurp(data / "luabytes/start"), Slurp(package / "luabytes/start"));
+    EXPECT_EQ(Slurp(data / "versions.csv"), Slurp(package / "versions.csv"));
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("copyVersion"), "1.0.0");
+    EXPECT_EQ(launch->status.copy.done, 3);
+}
+
+TEST_F(GameLaunchTest, ADataFolderThatCannotBeWrittenStopsTheBootBeforeTheCopy) {
+    WritePackage();
+    fs::remove_all(data);
+    Put(data, "a file where the data folder should be");
+    MakeScene();
+    ASSERT_TRUE(StepUntil([&] { return launch->status.stopped; })) << "the boot went on";
+    EXPECT_THAT(launch->status.stopReason, ::testing::StartsWith("data folder " + data.string() + " cannot be written: "));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "data folder " + data.string()), 1u);
+    EXPECT_EQ(launch->status.copy.total, 0) << "no copy was started";
+    for (int i = 0; i < 30; ++i) runtime.Step(0.02f);
+    EXPECT_FALSE(log.Contains("need update"));
+}
+
+// The copy of a restart replaces the data folder's manifest; the check after it must diff
+// from that one, not from the manifest the update manager had read before, or it keeps
+// (and later writes back) MD5s of files that are no longer there.
+TEST_F(GameLaunchTest, ACopyOnRestartDropsTheManifestsReadBefore) {
+    WritePackage(RemoteConfig(7));
+    // The server's latest is older than the package: other start scripts.
+    const Line old = PublishStartScripts("0.9.0", "Old", "0.9.0");
+    MakeScene();
+    ASSERT_TRUE(StepUntil([] { return StartedWith("all", "Old"); }));
+
+    Engine::PlayerPrefs::DeleteKey("copyVersion");
+    UpdateManager::Instance()->Restar();
+    ASSERT_TRUE(StepUntil([] { return StartedWith("all", "Old"); })) << "the server's scripts were not fetched again";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Info, "写入copy verison"), 2u);
+    EXPECT_EQ(Slurp(data / "luabytes/start"), old.bytes);
+    const std::shared_ptr<Orvane::VersionInfo> held = UpdateManager::Instance()->localVersionInfo;
+    ASSERT_TRUE(held);
+    for (const auto& entry : held->infoList) EXPECT_EQ(Md5(Slurp(data / entry->path)), entry->md5) << entry->path;
+    EXPECT_EQ(Slurp(data / "versions.csv"), held->ToCsvText());
 }
 
 TEST_F(GameLaunchTest, PumpsTheBundleManagerEveryFrame) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BootTestSupport.h"
+#include "boot/DownloadContext.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/ManifestCsv.h"
 #include "boot/PathUtil.h"
@@ -90,12 +91,61 @@ TEST(ManifestRead, FormatRules) {
     }
 }
 
-TEST(ManifestRead, TextWithoutRecordLogsIncorrectFormat) {
-    for (std::string text : {std::string(), std::string(kBom), std::string("\nx\n")}) {
+TEST(ManifestRead, TextWithoutRecordLogsIncorrectFormatWithTheText) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"", R"("")"},
+        {std::string(kBom), "\"" + std::string(kBom) + "\""},
+        {"\nx\n", R"("\nx\n")"},
+        {"\n" + std::string(100, 'y'), "\"\\n" + std::string(63, 'y') + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
         Engine::ScopedLogCapture cap;
-        EXPECT_EQ(GloablVersionTool::ToRemoteVersionInfo(text), nullptr);
+        EXPECT_EQ(GloablVersionTool::ToRemoteVersionInfo(c.text), nullptr);
         EXPECT_EQ(GloablVersionTool::remoteVersionInfo, nullptr);
-        EXPECT_EQ(cap.Count(LogLevel::Error, "VersionFile - incorrect format. {0}"), 1u);
+        EXPECT_EQ(cap.Count(LogLevel::Error, "VersionFile - incorrect format. " + c.shown), 1u);
+        EXPECT_FALSE(cap.Contains("{0}"));
+    }
+}
+
+TEST(ManifestLog, EscapesControlCharactersOfFields) {
+    struct Case {
+        std::string field;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"luabytes/main.bytes", "luabytes/main.bytes"},
+        {std::string("a\0b", 3), R"(a\0b)"},
+        {"line\nbreak\r\tend", R"(line\nbreak\r\tend)"},
+        {"\x1b[31mred\x7f", R"(\x1B[31mred\x7F)"},
+        {"back\\slash", R"(back\\slash)"},
+        {"日本.txt", "日本.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Orvane::ManifestCsv::EscapeForLog(c.field), c.shown);
+    EXPECT_EQ(Orvane::ManifestCsv::EscapeForLog("abcdef", 3), "abc...");
+}
+
+class ManifestLogTest : public BootFixture {};
+
+// A manifest path reaches the log when a download or copy refuses it: the line shows it
+// escaped, never its raw bytes.
+TEST_F(ManifestLogTest, RefusedManifestPathsAreLoggedEscaped) {
+    Orvane::DownloadContext context;
+    context.dataFolder = data;
+    context.packageFolder = package;
+    context.packageMode = true;
+    const VersionFileInfo entry(std::string("evil\0/../x\n", 11), "m", 1, "1.0.0");
+    Engine::ScopedLogCapture cap;
+    EXPECT_FALSE(context.TargetFile(entry));
+    EXPECT_FALSE(context.InitialAddress(entry));
+    EXPECT_EQ(cap.Count(LogLevel::Error, R"("evil\0/../x\n")"), 2u);
+    for (const auto& line : cap.Sink().Entries()) {
+        EXPECT_EQ(line.message.find('\0'), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "UpdateManagerTestSupport.h"
 #include "boot/ChannelVersion.h"
 #include "boot/PathUtil.h"
+#include "engine/platform/DeviceProfile.h"
 
 namespace {
 
@@ -168,6 +169,27 @@ TEST_F(UpdateCheckTest, VersionListFailureCounter) {
     Publish(R"([{"channel": 7, "version": "1.0.2"}])", "1.0.2", ManifestText("1.0.2", kCurrent));
     ASSERT_EQ(Check()->error, EUpdateError::None);
     EXPECT_EQ(manager()->curHttpRetryCount, 0);
+}
+
+// The platform folder comes from the device: a tree published for another platform is
+// never found, and the failure line names the address and the folder asked for.
+TEST_F(UpdateCheckTest, VersionListFailureNamesTheAddressAndThePlatformFolder) {
+    const std::pair<Engine::RuntimePlatform, std::string> cases[] = {
+        {Engine::RuntimePlatform::Android, "Android"},
+        {Engine::RuntimePlatform::IPhonePlayer, "iOS"},
+    };
+    for (const auto& [platform, folder] : cases) {
+        SCOPED_TRACE(folder);
+        runtime.device().runningPlatform = platform;
+        manager()->curHttpRetryCount = 0;
+        manager()->HttpRetryCount = 2;
+        log.Sink().Clear();
+        ASSERT_EQ(Check()->error, EUpdateError::HttpUrlError);
+        const std::string address = server.Url() + "/version/" + folder + "/version.txt";
+        EXPECT_EQ(server.Hits("/version/" + folder + "/version.txt"), 3);
+        EXPECT_EQ(log.Count(LogLevel::Error, "version list " + address), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Error, "(platform folder \"" + folder + "\", the device's platform)"), 1u);
+    }
 }
 
 // A retry that cannot be scheduled (the manager's object went inactive) ends the check

@@ -3,7 +3,8 @@
 // 127.0.0.1 at a free port.
 //
 // nginx runs as a child process with a configuration of its own in a private prefix folder
-// (configuration, pid, access and error logs live there), one worker, sendfile on. When
+// (configuration, pid, access and error logs live there), one worker, sendfile on; run as
+// root, the worker is "nobody", so the served tree must be readable by others. When
 // nginx is not installed, `python3 -m http.server` serves instead (said on stderr). The
 // constructor returns once the port accepts connections; the destructor stops the server
 // (SIGTERM, then waitpid) and removes the prefix folder.
@@ -12,7 +13,9 @@
 // ("GET /path HTTP/1.1") and the status, in both forms of the server.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -138,6 +141,14 @@ private:
         return {};
     }
 
+    // "nobody" and its group, as nginx's user directive wants them.
+    static std::string UnprivilegedUser() {
+        const passwd* user = getpwnam("nobody");
+        if (user == nullptr) throw std::runtime_error("ContentServer: there is no user \"nobody\" for nginx's workers");
+        const group* primary = getgrgid(user->pw_gid);
+        return std::string(user->pw_name) + (primary ? std::string(" ") + primary->gr_name : std::string());
+    }
+
     static int FreePort() {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) throw std::runtime_error("ContentServer: socket failed");
@@ -188,9 +199,10 @@ private:
     pid_t SpawnNginx(const std::string& nginx) {
         const std::string conf = prefix_ + "/nginx.conf";
         std::ofstream out(conf, std::ios::trunc);
-        // As root the workers would switch to "nobody", who may not read a private test
-        // folder; keep them as root then. Without root the directive is not allowed.
-        if (geteuid() == 0) out << "user root;\n";
+        // As a real server does, the workers run as an unprivileged user, so a tree only
+        // its owner may read is refused (403) here too. Without root the workers stay the
+        // caller's user and the directive is not allowed.
+        if (geteuid() == 0) out << "user " << UnprivilegedUser() << ";\n";
         out << "worker_processes 1;\n"
             << "pid " << prefix_ << "/nginx.pid;\n"
             << "error_log " << prefix_ << "/error.log warn;\n"

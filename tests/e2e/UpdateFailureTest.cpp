@@ -228,4 +228,48 @@ TEST_F(DiskFull, UpdateFailsConsistentlyAndCompletesOnceSpaceIsFreed) {
     EXPECT_EQ(Lines(ManifestProblems(Data())), "");
 }
 
+// The first-start copy itself runs out of space: it must not be recorded, the data
+// folder's manifest must list only what is there, and once space is freed the next start
+// copies again and boots.
+TEST_F(DiskFull, AFirstStartCopyCutShortIsDoneAgainOnceSpaceIsFreed) {
+    ContentServer server(world.www().string());
+    world.BuildShipped(server.url());
+    const fs::path filler = mountPoint / "filler";
+    Fill(filler, 16 * 1024);  // less than the loading-screen bundle needs
+
+    const ProcessResult full = RunHost(world.package(), Data(), world.Log("full.txt"));
+    EXPECT_NE(full.exitCode, 0) << full.Describe();
+    EXPECT_FALSE(full.Has("copy done: " + std::to_string(world.Shipped().entries.size() + 1) + "/")) << full.Describe();
+    EXPECT_TRUE(full.Has("the next start copies again")) << full.Describe();
+    EXPECT_FALSE(full.Has("写入copy verison")) << full.Describe();
+    EXPECT_FALSE(full.Has("StarGame"));
+    EXPECT_EQ(Lines(ManifestProblems(Data())), "");
+
+    fs::remove(filler);
+    const ProcessResult freed = RunHost(world.package(), Data(), world.Log("freed.txt"));
+    ASSERT_EQ(freed.exitCode, 0) << freed.Describe();
+    const std::size_t files = world.Shipped().entries.size() + 1;  // and versions.csv
+    EXPECT_TRUE(freed.Has("copy done: " + std::to_string(files) + "/" + std::to_string(files) + " files"))
+        << freed.Describe();
+    EXPECT_TRUE(freed.Has("e2e: GameMain.Start(all)")) << freed.Describe();
+    EXPECT_EQ(Lines(ContentProblems(Data(), world.Shipped(), AnyContent)), "");
+    EXPECT_EQ(Lines(ManifestProblems(Data())), "");
+}
+
+// A data folder the host cannot write stops the boot at once (exit status 1) with a line
+// naming the folder and the error, instead of failing every copy and download.
+TEST_F(DiskFull, AReadOnlyDataFolderStopsTheBootBeforeTheCopy) {
+    FaultyServer server(world.www());
+    world.BuildShipped(server.url());
+    fs::create_directories(Data());
+    ASSERT_EQ(mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m,mode=0700"), 0)
+        << std::strerror(errno);
+
+    const ProcessResult r = RunHost(world.package(), Data(), world.Log("read-only.txt"));
+    EXPECT_EQ(r.exitCode, 1) << r.Describe();
+    EXPECT_TRUE(r.Has("data folder " + Data().string() + " cannot be written: Read-only file system")) << r.Describe();
+    EXPECT_FALSE(r.Has("copy done")) << r.Describe();
+    EXPECT_EQ(server.Counts(), (std::map<std::string, int>{})) << "nothing was requested";
+}
+
 }  // namespace

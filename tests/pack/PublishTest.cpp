@@ -5,6 +5,8 @@
 
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+
 #include "boot/PathAndName.h"
 #include "boot/VersionInfo.h"
 #include "tests/pack/PackTestSupport.h"
@@ -157,6 +159,39 @@ TEST_F(PublishTest, PackageFolderHoldsConfigCopyListAndContent) {
         EXPECT_TRUE(readInPlace || listed.count(path)) << path;
     }
     EXPECT_TRUE(listed.count("uiinitloading"));
+}
+
+// A web server's workers (another user) must read what publish writes, and a package is
+// copied by other tools: modes are those of any new file, the umask's.
+TEST_F(PublishTest, OutputModesFollowTheUmask) {
+    struct Case {
+        mode_t umask;
+        fs::perms folder;
+        fs::perms file;
+    };
+    const Case cases[] = {
+        {022, static_cast<fs::perms>(0755), static_cast<fs::perms>(0644)},
+        {027, static_cast<fs::perms>(0750), static_cast<fs::perms>(0640)},
+        {077, static_cast<fs::perms>(0700), static_cast<fs::perms>(0600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("umask " + std::to_string(c.umask));
+        const fs::path server = Dir("server-" + std::to_string(c.umask));
+        const fs::path package = Dir("package-" + std::to_string(c.umask));
+        const mode_t before = ::umask(c.umask);
+        PublishOptions publish;
+        publish.server = server;
+        Orvane::Pack::RunPublish(Load(), {}, publish);
+        Orvane::Pack::RunPackage(Load(), {}, package);
+        ::umask(before);
+        for (const fs::path& root : {server, package}) {
+            EXPECT_EQ(fs::status(root).permissions(), c.folder) << root;
+            for (const auto& e : fs::recursive_directory_iterator(root)) {
+                const fs::perms want = e.is_directory() ? c.folder : c.file;
+                EXPECT_EQ(e.status().permissions(), want) << e.path().lexically_relative(Dir(""));
+            }
+        }
+    }
 }
 
 TEST_F(PublishTest, PackageNeedsTheLoadingScreenBundleWithItsTemplate) {

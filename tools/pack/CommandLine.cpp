@@ -45,7 +45,8 @@ Commands:
            the files that changed since the channel's previous version, and
            version/<Platform>/version.txt gets the channel's entry. Unchanged files
            keep pointing at the version folder that already holds them. Any static
-           HTTP server can serve the tree.
+           HTTP server can serve the tree: files and folders get the umask's modes
+           (world-readable with umask 022), as the server's workers need.
   inspect  Lists a bundle's assets with kinds and sizes (and sprite rectangles), the
            dependencies in the manifest bundle, or the entries of a versions.csv.
   help     Prints this text.
@@ -57,7 +58,9 @@ Options:
   --channel N          (publish) the distribution channel whose entry version.txt
                        gets; default: the description's config.channel.
   --platform NAME      (publish) the platform folder, e.g. Android; default: the
-                       description's "platform".
+                       description's "platform". It must be the folder the host asks
+                       for: the platform of its device profile (Android unless
+                       orvane --device iphone, which asks for iOS).
   --description FILE   the description file instead of SOURCE/pack.json.
   --version V          the content version instead of the description's "version"
                        (a dotted number of 2 to 4 parts, e.g. 1.0.4).

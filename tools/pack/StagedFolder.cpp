@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tools/pack/PackError.h"
 
@@ -13,12 +16,36 @@ namespace fs = std::filesystem;
 
 namespace Orvane::Pack {
 
-fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix) {
+namespace {
+
+[[noreturn]] void FailToCreate(const fs::path& parent, int error) {
+    throw PackError::In(parent.string(), std::string("cannot create a working folder: ") + std::strerror(error));
+}
+
+// mkdtemp's names, but mkdir's mode: the umask decides who else may read.
+fs::path MakeSharedFolder(const fs::path& parent, const std::string& prefix) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i) name += kLetters[pick(rng)];
+        const fs::path folder = parent / name;
+        if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+        if (errno != EEXIST) FailToCreate(parent, errno);
+    }
+    FailToCreate(parent, EEXIST);
+}
+
+}  // namespace
+
+fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix, FolderAccess access) {
+    if (access == FolderAccess::Shared) return MakeSharedFolder(parent, prefix);
     std::string pattern = (parent / (prefix + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        throw PackError::In(parent.string(), std::string("cannot create a working folder: ") + std::strerror(errno));
+    if (!::mkdtemp(buffer.data())) FailToCreate(parent, errno);
     return fs::path(buffer.data());
 }
 
@@ -37,7 +64,7 @@ StagedFolder::StagedFolder(fs::path target) : target_(fs::absolute(std::move(tar
         if (ec) throw PackError::In(parent.string(), "cannot be created: " + ec.message());
         createdParent_ = top;
     }
-    staged_ = MakeUniqueFolder(parent, "." + target_.filename().string() + ".staged-");
+    staged_ = MakeUniqueFolder(parent, "." + target_.filename().string() + ".staged-", FolderAccess::Shared);
 }
 
 StagedFolder::~StagedFolder() {

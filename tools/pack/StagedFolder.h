@@ -4,7 +4,12 @@
 // the end: the old target, if any, is swapped out and removed. A run that fails before
 // Commit leaves the target exactly as it was and removes the staged folder, together with
 // any parent folders it had to create.
+//
+// The output is made for others to read (a web server's workers, the app's build): the
+// staged folder gets the usual mode of a new folder (0777 less the umask), as do the
+// files and folders written into it. Scratch and swap folders stay private.
 #include <filesystem>
+#include <string>
 
 namespace Orvane::Pack {
 
@@ -44,7 +49,14 @@ private:
     std::filesystem::path path_;
 };
 
+/// Who may enter a folder made by MakeUniqueFolder.
+enum class FolderAccess {
+    Private,  // the owner only (mode 0700)
+    Shared,   // as any new folder: 0777 less the umask
+};
+
 /// A unique new empty folder `<parent>/<prefix>XXXXXX`; raises PackError.
-std::filesystem::path MakeUniqueFolder(const std::filesystem::path& parent, const std::string& prefix);
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& parent, const std::string& prefix,
+                                       FolderAccess access = FolderAccess::Private);
 
 }  // namespace Orvane::Pack
