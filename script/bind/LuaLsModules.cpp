@@ -48,6 +48,8 @@ const ModuleFunction kFunctions[] = {
     {"pb", "encode_hook", "---@param type string\n---@param fn? fun(t: any): any\n---@return function?\n", "type, fn"},
     {"pb", "tohex", "---@param bytes string\n---@param i? integer\n---@param j? integer\n---@return string\n", "bytes, i, j"},
     {"pb", "fromhex", "---@param text string\n---@return string\n", "text"},
+    {"pb", "result", "---@param bytes string|userdata\n---@param i? integer\n---@param j? integer\n---@return string\n", "bytes, i, j"},
+    {"pb", "typefmt", "---@param name string\n---@return string?\n", "name"},
 };
 
 const char kDeclarations[] = R"lua(---@class rapidjson.Document
