@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine {
 
@@ -82,14 +83,8 @@ std::vector<CanvasBatch> CollectCanvasBatches() {
 }
 
 void FitRootCanvases() {
-    std::vector<Canvas*> roots;
-    for (SceneObject* root : AllRoots())
-        root->VisitSubtree(false, [&](const SceneObject& o) {
-            if (Canvas* c = EnabledComponent<Canvas>(o)) roots.push_back(c);
-            return true;
-        });
-    for (Canvas* c : roots)
-        if (c->isRootCanvas()) c->FitToCurrentScreen();
+    if (Runtime* rt = Runtime::TryCurrent())
+        if (UiSystem* ui = rt->FindSubsystem<UiSystem>()) ui->FitRootCanvases();
 }
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,10 +54,11 @@ TEST_F(UiDrawTest, CanvasesDrawBySortingOrderThenHierarchy) {
                                          Color(1, 0, 0, 1)};
     EXPECT_EQ(tints, expected);
 
-    // The same list reaches the renderer as its order-0 source.
-    runtime.Step(0.016f);
-    const RenderSystem* render = runtime.FindSubsystem<RenderSystem>();
+    // The same list reaches the renderer as its order-0 source (when there is a back end).
+    RenderSystem* render = runtime.FindSubsystem<RenderSystem>();
     ASSERT_NE(render, nullptr);
+    render->SetBackend(MakeNullBackend(1000, 800));
+    runtime.Step(0.016f);
     ASSERT_EQ(render->lastDrawList().quads.size(), 5u);
     EXPECT_EQ(render->lastDrawList().quads[4].tint, Color(1, 0, 0, 1));
 }
