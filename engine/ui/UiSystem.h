@@ -35,6 +35,8 @@ public:
     /// Canvas::OnEnable / OnDisable call these.
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(const Canvas* canvas);
+    /// The enabled canvases, in the order they were enabled (entries may read null).
+    const std::vector<Ref<Canvas>>& canvases() const noexcept { return canvases_; }
     /// Lays every enabled root canvas over the current screen (see Canvas::FitToScreen).
     void FitRootCanvases();
 
