@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev zlib1g-dev libstb-dev libboost-dev
+  libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev libboost-dev
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   # fonts (Latin and CJK) for the loading screen and the demo; a display server for the window test

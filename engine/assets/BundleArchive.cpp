@@ -1,13 +1,10 @@
 #include "engine/assets/BundleArchive.h"
 
 #include <zip.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <future>
 #include <system_error>
 
 #include "engine/assets/BundleLimits.h"
@@ -38,61 +35,13 @@ std::string OpenProblem(zip_error_t& error) {
 /// (/etc/localtime) on each call while TZ is unset: most of the cost of opening a bundle of
 /// many entries. Naming that same file in TZ makes glibc read it once; nothing changes for
 /// the user. Done while the process starts, before any thread could read the environment.
-const bool kZoneNamed = [] {
+[[maybe_unused]] const bool kZoneNamed = [] {
     if (std::getenv("TZ") == nullptr) {
         setenv("TZ", ":/etc/localtime", 0);
         tzset();
     }
     return true;
 }();
-
-/// Stored data is read in chunks; the CRC of a chunk is computed beside the read of the next.
-constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
-
-/// Reads a stored entry's bytes raw (past libzip's checking layer, which computes the CRC in
-/// line with the copy) and checks them against the entry's CRC, each chunk's CRC computed
-/// on a helper thread while the next chunk is read.
-bool ReadStored(zip_file_t* file, std::string& out, std::uint32_t expectedCrc, std::string& problem) {
-    std::size_t done = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    std::future<uLong> pending;
-    const auto crcOf = [&out](uLong start, std::size_t from, std::size_t count) {
-        return crc32(start, reinterpret_cast<const Bytef*>(out.data() + from), static_cast<uInt>(count));
-    };
-    std::size_t checked = 0;
-    while (done < out.size()) {
-        const std::size_t want = std::min(kChunkBytes, out.size() - done);
-        const zip_int64_t n = zip_fread(file, out.data() + done, want);
-        if (n < 0) {
-            problem = std::string("is damaged (") + zip_error_strerror(zip_file_get_error(file)) + ")";
-            break;
-        }
-        if (n == 0) {
-            problem = "is damaged (truncated)";
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-        if (pending.valid()) crc = pending.get();
-        const std::size_t from = checked;
-        checked = done;
-        if (done < out.size()) pending = std::async(std::launch::async, crcOf, crc, from, done - from);
-        else crc = crcOf(crc, from, done - from);
-    }
-    if (pending.valid()) pending.get();
-    if (!problem.empty()) return false;
-    char extra = 0;
-    const zip_int64_t tail = zip_fread(file, &extra, 1);
-    if (tail != 0) {
-        problem = tail < 0 ? std::string("is damaged (") + zip_error_strerror(zip_file_get_error(file)) + ")"
-                           : "is damaged (longer than stated)";
-        return false;
-    }
-    if (static_cast<std::uint32_t>(crc) != expectedCrc) {
-        problem = "is damaged (CRC error)";
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -194,16 +143,9 @@ bool BundleArchive::Read(std::uint64_t index, std::string& out, std::uint64_t ma
     }
     if (st.size > maxBytes) return fail("is too large (" + std::to_string(st.size) + " bytes)");
 
-    // A stored entry is read raw with its CRC checked here, the CRC overlapping the read.
-    const bool stored = st.comp_method == ZIP_CM_STORE && (st.valid & ZIP_STAT_CRC) != 0;
-    ZipFilePtr file(zip_fopen_index(z, index, stored ? ZIP_FL_COMPRESSED : 0));
+    ZipFilePtr file(zip_fopen_index(z, index, 0));
     if (!file) return fail(std::string("cannot be opened (") + zip_error_strerror(zip_get_error(z)) + ")");
     out.resize(static_cast<std::size_t>(st.size));
-    if (stored) {
-        std::string problem;
-        if (!ReadStored(file.get(), out, st.crc, problem)) return fail(problem);
-        return true;
-    }
     std::size_t done = 0;
     while (done < out.size()) {
         const zip_int64_t n = zip_fread(file.get(), out.data() + done, out.size() - done);
