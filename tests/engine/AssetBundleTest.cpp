@@ -388,7 +388,7 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
         {"broken_texture", "sprite", "", "its texture 'bad_png' cannot be loaded: damaged image",
          R"(, "texture": "bad_png", "rect": [0, 0, 1, 1])"},
         {"crc", "text", "CRC-PAYLOAD-0123456789", "entry 'crc.bin' is damaged (CRC error)"},
-        // Large stored entries are read in chunks: damage in the last one is found too.
+        // Damage near the end of a large stored entry is found too.
         {"late_crc", "text", std::string(9u << 20, 'x') + "LATE-DAMAGE", "entry 'late_crc.bin' is damaged (CRC error)"},
     };
     std::string bigText;
