@@ -6,8 +6,12 @@
 //
 // One big asset: load a 64 MiB text asset stored uncompressed in a bundle, beside a plain
 // fread of the same bytes from a file of their own, both from the page cache; compare
-// bytes_per_second (the bundle read also computes the entry's CRC). Target: the bundle
-// read at 0.8x the plain read or better.
+// bytes_per_second and the wall times (the bundle read also checks the entry's CRC).
+// Target: the bundle read at 0.9x the plain read or better.
+//
+// Opening many entries: libzip converts each entry's date with mktime, which re-reads the
+// zone file while TZ is unset; the bundle code names the system zone in TZ when the
+// process starts, so the small-asset figures hold with and without TZ in the environment.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zip.h>

@@ -7,6 +7,12 @@
 // hooks, scene loads, pending starts, tasks, invocations, destruction) have nothing to do.
 // The "WithoutFixedStep" variant moves the fixed step beyond the run to show the
 // Update + LateUpdate walks alone.
+//
+// The "WithUi" variant adds the UI system, as a scene with a screen has it: one root canvas
+// holding a few images and a label, beside the N plain behaviours (which have no UI
+// component). There is no render back end (a headless run), so the UI's share is fitting
+// the root canvases and the pointer-event pass; it is compared with the same frame without
+// the UI (BM_FrameStep) at each size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +23,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -33,12 +43,26 @@ private:
     std::uint64_t ticks_ = 0;
 };
 
-void RunFrames(benchmark::State& state, bool fixedSteps) {
+void AddScreen() {
+    using Engine::SceneObject;
+    SceneObject* canvas = SceneObject::Create("canvas", SceneObject::TransformKind::Rect);
+    canvas->AddComponent<Engine::Canvas>();
+    canvas->AddComponent<Engine::GraphicRaycaster>();
+    for (int i = 0; i < 8; ++i)
+        SceneObject::Create("image " + std::to_string(i), canvas->transform(), SceneObject::TransformKind::Rect)
+            ->AddComponent<Engine::Image>();
+    SceneObject::Create("label", canvas->transform(), SceneObject::TransformKind::Rect)
+        ->AddComponent<Engine::Text>()
+        ->SetText("Balance 1,000");
+}
+
+void RunFrames(benchmark::State& state, bool fixedSteps, bool ui = false) {
     const auto count = static_cast<int>(state.range(0));
     Engine::RuntimeOptions options;
     options.randomSeed = 1;
     Engine::Runtime runtime(options);
     if (!fixedSteps) Engine::Time::SetFixedDeltaTime(1.0e6f);
+    if (ui) AddScreen();
     Ticker* last = nullptr;
     for (int i = 0; i < count; ++i)
         last = Engine::SceneObject::Create("ticker " + std::to_string(i))->AddComponent<Ticker>();
@@ -56,6 +80,7 @@ void RunFrames(benchmark::State& state, bool fixedSteps) {
 
 void BM_FrameStep(benchmark::State& state) { RunFrames(state, true); }
 void BM_FrameStepWithoutFixedStep(benchmark::State& state) { RunFrames(state, false); }
+void BM_FrameStepWithUi(benchmark::State& state) { RunFrames(state, true, true); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -63,6 +88,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FrameStep)->Apply(Sizes);
 BENCHMARK(BM_FrameStepWithoutFixedStep)->Apply(Sizes);
+BENCHMARK(BM_FrameStepWithUi)->Apply(Sizes);
 
 }  // namespace
 

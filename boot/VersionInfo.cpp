@@ -39,19 +39,44 @@ std::optional<std::uint32_t> ParseSize(std::string_view text) {
 // ---- index ----------------------------------------------------------------------------------
 
 void VersionInfo::PathIndex::Clear() {
-    slot.clear();
+    buckets.clear();
     entries.clear();
 }
 
-void VersionInfo::PathIndex::Put(const VersionFileInfoPtr& info) {
-    const auto [it, inserted] = slot.try_emplace(info->path, entries.size());
-    if (inserted) entries.push_back(info);
-    else entries[it->second] = info;
+void VersionInfo::PathIndex::Reserve(std::size_t count) {
+    entries.reserve(count);
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    if (size <= buckets.size()) return;
+    std::vector<Bucket> old = std::exchange(buckets, std::vector<Bucket>(size));
+    for (const Bucket& b : old)
+        if (b.position != 0) buckets[Probe(entries[b.position - 1]->path, b.hash)] = b;
 }
 
-VersionFileInfoPtr VersionInfo::PathIndex::Find(const std::string& path) const {
-    const auto it = slot.find(path);
-    return it == slot.end() ? nullptr : entries[it->second];
+std::size_t VersionInfo::PathIndex::Probe(std::string_view path, std::size_t hash) const {
+    const std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket& b = buckets[i];
+        if (b.position == 0 || (b.hash == hash && entries[b.position - 1]->path == path)) return i;
+    }
+}
+
+void VersionInfo::PathIndex::Put(const VersionFileInfoPtr& info) {
+    if (2 * (entries.size() + 1) > buckets.size()) Reserve(2 * (entries.size() + 1));
+    const std::size_t hash = std::hash<std::string_view>{}(info->path);
+    Bucket& b = buckets[Probe(info->path, hash)];
+    if (b.position != 0) {
+        entries[b.position - 1] = info;  // a later entry for the path replaces it in place
+        return;
+    }
+    entries.push_back(info);
+    b = Bucket{hash, static_cast<std::uint32_t>(entries.size())};
+}
+
+const VersionFileInfoPtr* VersionInfo::PathIndex::Find(std::string_view path) const {
+    if (buckets.empty()) return nullptr;
+    const Bucket& b = buckets[Probe(path, std::hash<std::string_view>{}(path))];
+    return b.position == 0 ? nullptr : &entries[b.position - 1];
 }
 
 // ---- entries --------------------------------------------------------------------------------
@@ -62,21 +87,21 @@ void VersionInfo::AddFileInfo(VersionFileInfoPtr info) {
 
 void VersionInfo::CreateDict() {
     infoDict.Clear();
-    infoDict.slot.reserve(infoList.size());
-    infoDict.entries.reserve(infoList.size());
+    infoDict.Reserve(infoList.size());
     for (const auto& info : infoList) infoDict.Put(info);
 }
 
 VersionFileInfoPtr VersionInfo::GetVersionFileInfo(const std::string& path) {
     if (infoDict.empty()) CreateDict();
-    return infoDict.Find(path);
+    const VersionFileInfoPtr* found = infoDict.Find(path);
+    return found ? *found : nullptr;
 }
 
 void VersionInfo::UpdateVersionFileInfo(const VersionFileInfoPtr& info) {
     if (!info) return;
     if (infoDict.empty()) CreateDict();
-    if (VersionFileInfoPtr existing = infoDict.Find(info->path)) {
-        if (existing != info) existing->Reset(info->md5, info->size);
+    if (const VersionFileInfoPtr* existing = infoDict.Find(info->path)) {
+        if (*existing != info) (*existing)->Reset(info->md5, info->size);
         return;
     }
     infoDict.Put(info);
@@ -92,8 +117,8 @@ std::optional<VersionFileQueue> VersionInfo::Select(VersionInfo& target, std::ui
     VersionFileQueue queue;
     for (const VersionFileInfoPtr& entry : target.infoDict.entries) {
         if (!consider(std::string_view(entry->path))) continue;
-        const VersionFileInfoPtr mine = infoDict.Find(entry->path);
-        if (mine && mine->md5 == entry->md5) continue;
+        const VersionFileInfoPtr* mine = infoDict.Find(entry->path);
+        if (mine && (*mine)->md5 == entry->md5) continue;
         total += entry->size;
         queue.push_back(entry);
     }
@@ -121,8 +146,8 @@ VersionInfo& VersionInfo::UpdateVersion(VersionInfo& newInfo) {
     CreateDict();
     if (&newInfo != this) newInfo.CreateDict();
     for (const VersionFileInfoPtr& entry : newInfo.infoList) {
-        const VersionFileInfoPtr older = infoDict.Find(entry->path);
-        entry->version = (older && older->md5 == entry->md5) ? older->version : newInfo.version;
+        const VersionFileInfoPtr* older = infoDict.Find(entry->path);
+        entry->version = (older && (*older)->md5 == entry->md5) ? (*older)->version : newInfo.version;
     }
     return newInfo;
 }

@@ -23,7 +23,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "boot/VersionFileInfo.h"
@@ -91,15 +90,28 @@ public:
     std::string ToCsvText() const;
 
 private:
-    // Index over infoList: each path once, in the order of its first appearance.
+    // Index over infoList: each path once, in the order of its first appearance. The
+    // paths are not copied: an open-addressing table holds positions in `entries` (whose
+    // entries own the path strings) with the path's hash, so building the index costs no
+    // allocation per entry.
     struct PathIndex {
-        std::unordered_map<std::string, std::size_t> slot;  // path -> position in entries
+        struct Bucket {
+            std::size_t hash = 0;
+            std::uint32_t position = 0;  // in entries, plus one; 0: empty bucket
+        };
+        std::vector<Bucket> buckets;  // a power of two in size, at most half full
         std::vector<VersionFileInfoPtr> entries;
 
         void Clear();
+        void Reserve(std::size_t count);
         void Put(const VersionFileInfoPtr& info);
-        VersionFileInfoPtr Find(const std::string& path) const;
+        /// The indexed entry for `path`, or null (valid until the index changes).
+        const VersionFileInfoPtr* Find(std::string_view path) const;
         bool empty() const noexcept { return entries.empty(); }
+
+    private:
+        /// The bucket holding `path`, or the empty bucket where it would go.
+        std::size_t Probe(std::string_view path, std::size_t hash) const;
     };
 
     template <class Filter>

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +30,18 @@ std::string OpenProblem(zip_error_t& error) {
         default: return zip_error_strerror(&error);
     }
 }
+
+/// libzip converts every entry's date with mktime, and glibc re-reads the zone file
+/// (/etc/localtime) on each call while TZ is unset: most of the cost of opening a bundle of
+/// many entries. Naming that same file in TZ makes glibc read it once; nothing changes for
+/// the user. Done while the process starts, before any thread could read the environment.
+[[maybe_unused]] const bool kZoneNamed = [] {
+    if (std::getenv("TZ") == nullptr) {
+        setenv("TZ", ":/etc/localtime", 0);
+        tzset();
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Errors.h"
@@ -21,12 +22,39 @@ Transform::~Transform() {
 
 // ---- hierarchy ------------------------------------------------------------------------
 
+std::vector<std::unique_ptr<SceneObject>>& Transform::Children() const noexcept {
+    if (emptySlots_ > 0) {
+        std::erase_if(children_, [](const std::unique_ptr<SceneObject>& c) { return c == nullptr; });
+        emptySlots_ = 0;
+        RenumberChildren(0);
+    }
+    return children_;
+}
+
+void Transform::RenumberChildren(std::size_t from) const noexcept {
+    for (std::size_t i = from; i < children_.size(); ++i) children_[i]->transform()->slot_ = i;
+}
+
 std::vector<std::unique_ptr<SceneObject>>& Transform::Container() const {
-    if (parent_ != nullptr) return parent_->children_;
+    if (parent_ != nullptr) return parent_->Children();
     return sceneObject()->scene()->roots();
 }
 
 std::unique_ptr<SceneObject> Transform::DetachFromContainer() {
+    if (parent_ != nullptr) {
+        // The parent keeps this transform's slot up to date: no search, and no shifting
+        // of the later siblings (the slot stays empty until the children are looked at).
+        auto& siblings = parent_->children_;
+        if (slot_ < siblings.size() && siblings[slot_].get() == sceneObject()) {
+            std::unique_ptr<SceneObject> owned = std::move(siblings[slot_]);
+            ++parent_->emptySlots_;
+            while (!siblings.empty() && siblings.back() == nullptr) {
+                siblings.pop_back();
+                --parent_->emptySlots_;
+            }
+            return owned;
+        }
+    }
     auto& container = Container();
     for (auto it = container.begin(); it != container.end(); ++it) {
         if (it->get() == sceneObject()) {
@@ -47,6 +75,7 @@ void Transform::Reattach(Transform* newParent, int index) {
     auto& container = Container();
     if (index < 0 || index > static_cast<int>(container.size())) index = static_cast<int>(container.size());
     container.insert(container.begin() + index, std::move(owned));
+    if (newParent != nullptr) newParent->RenumberChildren(static_cast<std::size_t>(index));
     OnParentChanged();
     self->UpdateActiveInHierarchy(newParent == nullptr || newParent->sceneObject()->activeInHierarchy());
 }
@@ -84,10 +113,14 @@ Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount())
         throw ArgumentError("child index " + std::to_string(index) + " out of range for '" + name() + "' with " +
                             std::to_string(childCount()) + " children");
-    return children_[static_cast<std::size_t>(index)]->transform();
+    return Children()[static_cast<std::size_t>(index)]->transform();
 }
 
 int Transform::GetSiblingIndex() const {
+    if (parent_ != nullptr) {
+        parent_->Children();
+        return static_cast<int>(slot_);
+    }
     const auto& container = Container();
     for (std::size_t i = 0; i < container.size(); ++i)
         if (container[i].get() == sceneObject()) return static_cast<int>(i);
@@ -104,6 +137,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<SceneObject> owned = std::move(container[static_cast<std::size_t>(current)]);
     container.erase(container.begin() + current);
     container.insert(container.begin() + index, std::move(owned));
+    if (parent_ != nullptr) parent_->RenumberChildren(static_cast<std::size_t>(std::min(current, index)));
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -115,7 +149,7 @@ Transform* Transform::Find(std::string_view path) const {
         const auto slash = path.find('/');
         const std::string_view segment = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (const auto& child : current->children_) {
+        for (const auto& child : current->Children()) {
             if (child->name() == segment && !child->IsDestroyRequested()) {
                 next = child->transform();
                 break;

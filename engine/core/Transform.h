@@ -34,7 +34,7 @@ public:
     /// descendant is an ArgumentError.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const noexcept;
-    int childCount() const noexcept { return static_cast<int>(children_.size()); }
+    int childCount() const noexcept { return static_cast<int>(Children().size()); }
     /// The child at `index`; ArgumentError when out of range.
     Transform* GetChild(int index) const;
     int GetSiblingIndex() const;
@@ -106,9 +106,18 @@ private:
     void Reattach(Transform* newParent, int index);
     std::unique_ptr<SceneObject> DetachFromContainer();
     std::vector<std::unique_ptr<SceneObject>>& Container() const;
+    /// The children in sibling order, with the slots of detached children closed up.
+    std::vector<std::unique_ptr<SceneObject>>& Children() const noexcept;
+    /// Renumbers the children's slots from `from` on.
+    void RenumberChildren(std::size_t from) const noexcept;
 
     Transform* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    // A detached child leaves an empty slot (so that detaching many children one after
+    // another stays linear); the slots are closed up on the next look at the children.
+    mutable std::vector<std::unique_ptr<SceneObject>> children_;
+    mutable std::size_t emptySlots_ = 0;
+    // This transform's index in its parent's children_ (kept by the parent).
+    mutable std::size_t slot_ = 0;
 };
 
 }  // namespace Engine

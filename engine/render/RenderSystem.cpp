@@ -69,6 +69,10 @@ void ScaleToBackend(DrawList& list, float sx, float sy) {
 
 void RenderSystem::RenderFrame() {
     list_.Clear();
+    if (!backend_) {
+        ++frames_;  // nobody would see the quads (nor the labels rasterised for them)
+        return;
+    }
     // Copy first: a source may add or remove sources while it runs. The copy's storage is
     // kept from frame to frame.
     running_ = sources_;
@@ -82,7 +86,6 @@ void RenderSystem::RenderFrame() {
     }
     running_.clear();
     ++frames_;
-    if (!backend_) return;
 
     const DeviceProfile& device = runtime_.device();
     if (device.screenWidth > 0 && device.screenHeight > 0 &&

@@ -7,7 +7,8 @@
 // added), clears the frame with the main camera's background colour, draws the list and,
 // when the camera's object has post-process components, reads the frame back, runs them in
 // order and draws their result as the frame. The screen size is the device profile's.
-// Without a back end the draw sources still run (the list is built and dropped).
+// Without a back end (a headless run) no draw list is built: the sources do not run and
+// the frame is only counted.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -18,9 +18,11 @@ namespace Engine {
 namespace {
 
 // Recent results, so that labels re-render only when their settings change. Bounded by
-// count and by the bytes of the bitmaps held.
+// count and by the bytes of the bitmaps held (TextRenderer::kMaxCachedBytes); the least
+// recently used go first. A label that changes every frame makes a new entry each frame,
+// so the byte bound is what holds the memory down.
 constexpr std::size_t kMaxCachedResults = 128;
-constexpr std::size_t kMaxCachedBytes = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxCachedBytes = TextRenderer::kMaxCachedBytes;
 // Bitmaps larger than this per side are clipped to it (a rect of absurd size must not
 // exhaust memory).
 constexpr int kMaxBitmapSide = 8192;
@@ -60,6 +62,8 @@ public:
         entries_.clear();
         bytes_ = 0;
     }
+
+    std::size_t bytes() const noexcept { return bytes_; }
 
 private:
     std::list<CacheEntry> entries_;
@@ -249,6 +253,12 @@ std::string TextRenderer::FallbackFontPath() {
     TextService& service = Service();
     std::lock_guard lock(service.mutex);
     return service.fonts.fallbackPath();
+}
+
+std::size_t TextRenderer::CachedBytes() {
+    TextService& service = Service();
+    std::lock_guard lock(service.mutex);
+    return service.bytes();
 }
 
 void TextRenderer::ClearCache() {

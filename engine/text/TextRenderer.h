@@ -10,6 +10,7 @@
 // Rich text (richText = true): <color=#rrggbb>, <color=#rrggbbaa>, <color=name>,
 // <size=N>, <b>, <i>, <link="id"> (or <link=id>), each closed by its </...>; tags nest.
 // A tag that is unknown or malformed is shown as plain text.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,12 @@ public:
     static std::string FallbackFontPath();
     /// Drops the cached results (fonts stay open).
     static void ClearCache();
+
+    /// The cache of results keeps at most this many bytes of bitmaps (the least recently
+    /// used results go first; a single larger bitmap is kept alone).
+    static constexpr std::size_t kMaxCachedBytes = std::size_t{4} << 20;
+    /// Bytes of bitmaps in the cache now.
+    static std::size_t CachedBytes();
 };
 
 }  // namespace Engine

@@ -58,8 +58,13 @@ void Canvas::FitToCurrentScreen() {
 }
 
 void Canvas::OnEnable() {
-    UiSystem::Ensure();
+    if (Runtime* rt = Runtime::TryCurrent()) rt->Subsystem<UiSystem>().AddCanvas(this);
     FitToCurrentScreen();
+}
+
+void Canvas::OnDisable() {
+    if (Runtime* rt = Runtime::TryCurrent())
+        if (UiSystem* ui = rt->FindSubsystem<UiSystem>()) ui->RemoveCanvas(this);
 }
 
 }  // namespace Engine

@@ -41,6 +41,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     int sortingOrder_ = 0;

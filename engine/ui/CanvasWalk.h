@@ -28,7 +28,7 @@ struct CanvasBatch {
 
 /// Canvases of the loaded scenes (then the persistent scene), stably sorted by sorting
 /// order. Inactive objects, disabled components and the subtrees of disabled canvases are
-/// left out.
+/// left out. Only the subtrees of the enabled root canvases (UiSystem's list) are walked.
 std::vector<CanvasBatch> CollectCanvasBatches();
 
 /// Lays every active root canvas over the current screen (see Canvas::FitToScreen).

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalk.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UiDraw.h"
@@ -37,6 +38,23 @@ UiSystem::~UiSystem() {
     runtime_.RemoveFrameHook(updateHook_);
     if (RenderSystem* render = runtime_.FindSubsystem<RenderSystem>()) render->RemoveDrawSource(drawSource_);
     if (runtime_.uiPointerQueries() == queries_.get()) runtime_.SetUiPointerQueries(nullptr);
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+    RemoveCanvas(canvas);
+    canvases_.emplace_back(canvas);
+}
+
+void UiSystem::RemoveCanvas(const Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return c.Get() == nullptr || c.Get() == canvas; });
+}
+
+void UiSystem::FitRootCanvases() {
+    // Fitting a canvas changes only its own RectTransform, so the order does not matter.
+    for (std::size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i].Get();
+        if (c != nullptr && !c->IsDestroyRequested() && c->isRootCanvas()) c->FitToCurrentScreen();
+    }
 }
 
 void UiSystem::Ensure() {

@@ -3,14 +3,20 @@
 // canvas that is enabled): in the Update frame phase it fits the root canvases to the
 // screen and processes pointer events; it registers the UI draw source (order 0) with the
 // RenderSystem and the UI pointer queries with the runtime.
+//
+// Enabled canvases register themselves here, so that fitting the root canvases each frame
+// costs per canvas, not per scene object.
 #include <memory>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/EventSystem.h"
 
 namespace Engine {
 
 class Runtime;
+class Canvas;
 
 class UiSystem {
 public:
@@ -26,10 +32,19 @@ public:
 
     EventSystem& events() noexcept { return events_; }
 
+    /// Canvas::OnEnable / OnDisable call these.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(const Canvas* canvas);
+    /// The enabled canvases, in the order they were enabled (entries may read null).
+    const std::vector<Ref<Canvas>>& canvases() const noexcept { return canvases_; }
+    /// Lays every enabled root canvas over the current screen (see Canvas::FitToScreen).
+    void FitRootCanvases();
+
 private:
     Runtime& runtime_;
     EventSystem events_;
     std::shared_ptr<UiPointerQueries> queries_;
+    std::vector<Ref<Canvas>> canvases_;  // enabled, in the order they were enabled
     int updateHook_ = 0;
     int drawSource_ = 0;
 };

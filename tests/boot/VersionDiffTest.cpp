@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,41 @@ TEST(VersionDiff, SelectsNewAndChangedEntriesAsTheTargetsObjects) {
     ASSERT_TRUE(queue);
     EXPECT_EQ((*queue)[0], remote->infoList[0]);
     EXPECT_EQ((*queue)[2], remote->infoList[4]);
+}
+
+TEST(VersionDiff, LargeManifestsMatchAPlainMapComparison) {
+    // Enough entries to grow the index many times; paths that differ only in case, and
+    // repeated paths on both sides. The reference is a std::map comparison.
+    auto local = std::make_shared<VersionInfo>();
+    auto remote = std::make_shared<VersionInfo>();
+    std::map<std::string, std::string> mine;
+    std::vector<std::string> order;
+    std::map<std::string, VersionFileInfoPtr> last;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string path = (i % 2 ? "Dir/" : "dir/") + std::to_string(i % 4500);
+        const std::string md5 = "m" + std::to_string(i % 3 == 0 ? i : i % 4500);
+        local->AddFileInfo(std::make_shared<VersionFileInfo>(path, md5, 1, ""));
+        mine[path] = md5;
+        auto theirs = std::make_shared<VersionFileInfo>(path, "m" + std::to_string(i % 4500), 1u + i, "");
+        remote->AddFileInfo(theirs);
+        if (!last.contains(path)) order.push_back(path);
+        last[path] = theirs;
+    }
+    std::vector<std::string> expected;
+    std::uint64_t expectedTotal = 0;
+    for (const std::string& path : order) {
+        if (mine.contains(path) && mine[path] == last[path]->md5) continue;
+        expected.push_back(path);
+        expectedTotal += last[path]->size;
+    }
+    ASSERT_FALSE(expected.empty());
+    std::uint64_t total = 0;
+    const auto queue = local->Diff(*remote, false, total);
+    EXPECT_EQ(Paths(queue), expected);
+    EXPECT_EQ(total, expectedTotal);
+    for (const std::string& path : {std::string("dir/0"), std::string("Dir/4499"), std::string("Dir/4498")})
+        EXPECT_EQ(remote->GetVersionFileInfo(path), last.contains(path) ? last[path] : nullptr) << path;
+    EXPECT_EQ(local->GetVersionFileInfo("DIR/1"), nullptr);
 }
 
 TEST(VersionDiff, NothingToDownloadIsNoneAndLeavesTheTotal) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -386,10 +388,16 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
         {"broken_texture", "sprite", "", "its texture 'bad_png' cannot be loaded: damaged image",
          R"(, "texture": "bad_png", "rect": [0, 0, 1, 1])"},
         {"crc", "text", "CRC-PAYLOAD-0123456789", "entry 'crc.bin' is damaged (CRC error)"},
+        // Damage near the end of a large stored entry is found too.
+        {"late_crc", "text", std::string(9u << 20, 'x') + "LATE-DAMAGE", "entry 'late_crc.bin' is damaged (CRC error)"},
     };
+    std::string bigText;
+    for (int line = 0; bigText.size() < (9u << 20); ++line) bigText += "line " + std::to_string(line) + "\n";
     std::vector<IndexAsset> assets = {{"assets/good.txt", "text", "good.bin"},
+                                      {"assets/big.txt", "text", "big.bin"},
                                       {"assets/keno_atlas.png", "texture", "keno_atlas.bin"}};
-    std::vector<ZipEntry> entries = {{"good.bin", "fine"}, {"keno_atlas.bin", Png(4, 2, AtlasPixels())}};
+    std::vector<ZipEntry> entries = {
+        {"good.bin", "fine"}, {"big.bin", bigText}, {"keno_atlas.bin", Png(4, 2, AtlasPixels())}};
     for (const auto& c : cases) {
         const std::string entry = c.bytes.empty() ? "keno_atlas.bin" : c.name + ".bin";
         assets.push_back({"assets/damaged/" + c.name + ".dat", c.kind, entry, c.extra});
@@ -399,6 +407,7 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
     {  // Damage the stored bytes of one entry behind the archive's back.
         std::string raw = TestSupport::Slurp(file);
         raw[raw.find("CRC-PAYLOAD")] = 'X';
+        raw[raw.find("LATE-DAMAGE")] = 'X';
         std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
     }
 
@@ -416,6 +425,8 @@ TEST_F(AssetBundleTest, ADamagedAssetFailsOnlyItsOwnLoad) {
     }
     ASSERT_NE(b->LoadAsset<Engine::TextAsset>("good"), nullptr);
     EXPECT_EQ(b->LoadAsset<Engine::TextAsset>("good")->text(), "fine");
+    ASSERT_NE(b->LoadAsset<Engine::TextAsset>("big"), nullptr);
+    EXPECT_TRUE(b->LoadAsset<Engine::TextAsset>("big")->text() == bigText);
 }
 
 // ---- asynchronous open ---------------------------------------------------------------------
@@ -609,4 +620,27 @@ TEST_F(AssetBundleTest, ScriptsReachBundlesAndAssetsThroughTheRegistry) {
 }
 
 }  // namespace
+TEST(BundleZone, TheSystemZoneIsNamedWhenTheEnvironmentNamesNone) {
+    // Set while the process starts (the bundle code's static set-up): libzip's per-entry
+    // mktime then reads the zone file once instead of once per entry.
+    ASSERT_NE(std::getenv("TZ"), nullptr);
+    if (std::string(std::getenv("TZ")) == ":/etc/localtime") {
+        // The same zone as with TZ unset: a fixed moment reads the same both ways.
+        std::tm moment{};
+        moment.tm_year = 126;
+        moment.tm_mon = 6;
+        moment.tm_mday = 1;
+        moment.tm_hour = 12;
+        moment.tm_isdst = -1;
+        std::tm copy = moment;
+        const std::time_t named = std::mktime(&moment);
+        unsetenv("TZ");
+        tzset();
+        const std::time_t unset = std::mktime(&copy);
+        setenv("TZ", ":/etc/localtime", 1);
+        tzset();
+        EXPECT_EQ(named, unset);
+    }
+}
+
 }  // namespace EngineTest

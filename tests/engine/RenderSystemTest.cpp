@@ -205,7 +205,7 @@ TEST_F(RenderSystemTest, QuadsAreScaledWhenTheBackEndIsSmallerThanTheScreen) {
     EXPECT_SCREEN_PIXEL(frame, 40, 20, (Rgba{0, 0, 0, 255}));
 }
 
-TEST_F(RenderSystemTest, HeadlessFramesStillRunTheSources) {
+TEST_F(RenderSystemTest, OnlyFramesWithABackEndRunTheSources) {
     render.SetBackend(Engine::MakeNullBackend(64, 64));
     int calls = 0;
     render.AddDrawSource(0, [&](DrawList& list) {
@@ -215,9 +215,12 @@ TEST_F(RenderSystemTest, HeadlessFramesStillRunTheSources) {
     runtime.StepFrames(3, 0.016f);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(render.backend()->frameNumber(), 3);
+    EXPECT_EQ(render.lastDrawList().quads.size(), 1u);
+    // Headless: no draw list is built, the frame is still counted.
     render.SetBackend(nullptr);
     runtime.Step(0.016f);
-    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(render.lastDrawList().quads.empty());
     EXPECT_EQ(render.frameCount(), 4);
 }
 

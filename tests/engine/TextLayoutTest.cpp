@@ -237,6 +237,24 @@ TEST(TextRender, CachesBySettingsAndStaysBounded) {
     for (int i = 0; i < 300; ++i) Engine::TextRenderer::Render(Settings("filler " + std::to_string(i), 60.0f, 20.0f));
     s.color = Engine::Color::white;
     EXPECT_NE(Engine::TextRenderer::Render(s).imageId, a.imageId);  // evicted and made anew
+
+    // By bytes, least recently used first: a label that changes every frame (400 x 400
+    // pixels, 640 KB a bitmap) never holds more than the bound; one drawn every other
+    // frame stays; one drawn once goes.
+    Engine::TextRenderer::ClearCache();
+    const Engine::TextSettings kept = Settings("kept", 400.0f, 400.0f);
+    const Engine::TextSettings once = Settings("once", 400.0f, 400.0f);
+    const std::uint64_t keptId = Engine::TextRenderer::Render(kept).imageId;
+    const std::uint64_t onceId = Engine::TextRenderer::Render(once).imageId;
+    for (int frame = 0; frame < 40; ++frame) {
+        Engine::TextRenderer::Render(Settings("balance " + std::to_string(frame), 400.0f, 400.0f));
+        if (frame % 2 == 1) {
+            EXPECT_EQ(Engine::TextRenderer::Render(kept).imageId, keptId) << frame;
+        }
+        EXPECT_LE(Engine::TextRenderer::CachedBytes(), Engine::TextRenderer::kMaxCachedBytes) << frame;
+    }
+    EXPECT_GE(Engine::TextRenderer::CachedBytes(), Engine::TextRenderer::kMaxCachedBytes / 2);
+    EXPECT_NE(Engine::TextRenderer::Render(once).imageId, onceId);
 }
 
 struct Utf8Case {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/reflect/Registry.h"
+#include "engine/render/Backends.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/templates/Instantiate.h"
 #include "engine/templates/Template.h"
@@ -33,6 +34,7 @@ protected:
     int QuadsAfterOverlay() {
         int seen = -1;
         auto& renderer = runtime.Subsystem<Engine::RenderSystem>();
+        if (renderer.backend() == nullptr) renderer.SetBackend(Engine::MakeNullBackend(64, 64));  // else no list
         const int id = renderer.AddDrawSource(LogViewer::kDrawOrder + 1,
                                               [&](Engine::DrawList& list) { seen = static_cast<int>(list.quads.size()); });
         runtime.Step(0.02f);

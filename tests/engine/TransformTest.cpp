@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -434,6 +436,70 @@ TEST_F(TransformTest, SiblingOrder) {
     EXPECT_EQ(other->transform()->GetSiblingIndex(), 1);
     other->transform()->SetAsFirstSibling();
     EXPECT_THAT(runtime.scenes().GetActiveScene().GetRootGameObjects(), ElementsAre(other, parent));
+}
+
+TEST_F(TransformTest, DestroyingChildrenKeepsOrderIndicesAndWhatCallbacksSee) {
+    NoFixedSteps();
+    SceneObject* parent = SceneObject::Create("parent");
+    Transform* p = parent->transform();
+    auto order = [&] {
+        std::string out;
+        for (int i = 0; i < p->childCount(); ++i) out += p->GetChild(i)->name();
+        return out;
+    };
+    std::vector<SceneObject*> kids;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        SceneObject* kid = SceneObject::Create(name, p);
+        AddRecorder(kid, name);
+        kids.push_back(kid);
+    }
+    runtime.Step(0.016f);
+    Take();
+    class Witness final : public Engine::Behaviour {
+    public:
+        explicit Witness(std::function<void()> f) : f_(std::move(f)) {}
+
+    protected:
+        void OnDestroy() override { f_(); }
+
+    private:
+        std::function<void()> f_;
+    };
+    // Each OnDestroy notes the siblings it sees: earlier victims of the frame are gone.
+    // (Only while the test body runs: the survivors go when the runtime does.)
+    std::vector<std::string> seen;
+    auto watching = std::make_shared<bool>(true);
+    for (SceneObject* kid : kids)
+        kid->AddComponent<Witness>([&, watching] {
+            if (*watching) seen.push_back(order());
+        });
+
+    for (std::size_t i : {1u, 4u, 0u}) Engine::Destroy(kids[i]);  // b, e, a
+    runtime.Step(0.016f);
+    EXPECT_THAT(seen, ElementsAre("abcdef", "acdef", "acdf"));
+    const Journal destroyed = Take();
+    std::vector<std::string> onDestroy;
+    for (const std::string& line : destroyed)
+        if (line.ends_with(".OnDestroy")) onDestroy.push_back(line);
+    EXPECT_THAT(onDestroy, ElementsAre("b.OnDestroy", "e.OnDestroy", "a.OnDestroy"));
+
+    EXPECT_EQ(order(), "cdf");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->GetChild(i)->GetSiblingIndex(), i);
+    EXPECT_EQ(p->Find("d"), kids[3]->transform());
+
+    // The hierarchy stays editable after the gaps: append, move, destroy the last one.
+    SceneObject* g = SceneObject::Create("g", p);
+    EXPECT_EQ(g->transform()->GetSiblingIndex(), 3);
+    g->transform()->SetAsFirstSibling();
+    EXPECT_EQ(order(), "gcdf");
+    Engine::DestroyImmediate(kids[5]);
+    Engine::DestroyImmediate(kids[2]);
+    EXPECT_EQ(order(), "gd");
+    EXPECT_EQ(kids[3]->transform()->GetSiblingIndex(), 1);
+    kids[3]->transform()->SetParent(nullptr);
+    EXPECT_EQ(order(), "g");
+    EXPECT_EQ(g->transform()->GetSiblingIndex(), 0);
+    *watching = false;
 }
 
 TEST_F(TransformTest, FindWalksPathsOfChildNames) {

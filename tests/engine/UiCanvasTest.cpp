@@ -85,6 +85,47 @@ TEST_F(UiCanvasTest, RootCanvasCoversTheScreenAtTheScaleFactor) {
     EXPECT_EQ(nested->rectTransform()->localScale(), Vector3(1, 1, 1));
 }
 
+TEST_F(UiCanvasTest, EveryFrameFitsTheCanvasesThatAreRootsNow) {
+    // Canvases become and stop being root canvases by activation, enabling, re-parenting and
+    // destruction; each frame fits exactly the enabled root canvases of that moment.
+    SceneObject* a = UiTest::MakeCanvas("A");
+    SceneObject* b = UiTest::MakeCanvas("B");
+    SceneObject* holder = SceneObject::Create("holder");  // no canvas: b stays a root below it
+    SceneObject* c = UiTest::MakeCanvas("C");
+    auto width = [](SceneObject* o) { return o->rectTransform()->rect().width; };
+    auto frameAt = [&](int w) {
+        runtime.device().screenWidth = w;
+        runtime.Step(0.016f);
+    };
+
+    b->transform()->SetParent(holder->transform());
+    c->SetActive(false);
+    frameAt(500);
+    EXPECT_EQ(width(a), 500.0f);
+    EXPECT_EQ(width(b), 500.0f);
+    EXPECT_EQ(width(c), 1000.0f);  // inactive: left alone
+
+    c->SetActive(true);  // fitted when enabled, then every frame
+    EXPECT_EQ(width(c), 500.0f);
+    a->GetComponent<Canvas>()->SetEnabled(false);
+    b->transform()->SetParent(c->transform(), false);  // nested now: laid out by c
+    frameAt(600);
+    EXPECT_EQ(width(a), 500.0f);
+    EXPECT_EQ(width(c), 600.0f);
+    EXPECT_FALSE(b->GetComponent<Canvas>()->isRootCanvas());
+
+    a->GetComponent<Canvas>()->SetEnabled(true);
+    c->GetComponent<Canvas>()->SetEnabled(false);  // b is a root again
+    Engine::Ref<SceneObject> gone(a);
+    Engine::Destroy(a);
+    frameAt(700);
+    EXPECT_EQ(width(b), 700.0f);
+    EXPECT_EQ(width(c), 600.0f);
+    EXPECT_EQ(gone.Get(), nullptr);
+    frameAt(800);  // the freed canvas is no longer on the list
+    EXPECT_EQ(width(b), 800.0f);
+}
+
 TEST_F(UiCanvasTest, CanvasGroupsCombineDownTheTree) {
     SceneObject* canvas = UiTest::MakeCanvas("Canvas");
     SceneObject* outer = UiTest::MakeRect("Outer", canvas, 0, 0, 10, 10);

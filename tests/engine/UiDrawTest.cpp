@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "engine/render/Backends.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -53,12 +54,46 @@ TEST_F(UiDrawTest, CanvasesDrawBySortingOrderThenHierarchy) {
                                          Color(1, 0, 0, 1)};
     EXPECT_EQ(tints, expected);
 
-    // The same list reaches the renderer as its order-0 source.
-    runtime.Step(0.016f);
-    const RenderSystem* render = runtime.FindSubsystem<RenderSystem>();
+    // The same list reaches the renderer as its order-0 source (when there is a back end).
+    RenderSystem* render = runtime.FindSubsystem<RenderSystem>();
     ASSERT_NE(render, nullptr);
+    render->SetBackend(MakeNullBackend(1000, 800));
+    runtime.Step(0.016f);
     ASSERT_EQ(render->lastDrawList().quads.size(), 5u);
     EXPECT_EQ(render->lastDrawList().quads[4].tint, Color(1, 0, 0, 1));
+}
+
+TEST_F(UiDrawTest, RootCanvasesDrawInHierarchyOrderWithWhatLiesAboveThem) {
+    // Root canvases below plain objects, enabled in another order than the hierarchy's:
+    // drawn in hierarchy order, with the canvas groups above them, and not at all below an
+    // object whose only canvas is disabled.
+    SceneObject* first = SceneObject::Create("first");
+    SceneObject* second = SceneObject::Create("second");
+    second->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    SceneObject* hidden = SceneObject::Create("hidden", SceneObject::TransformKind::Rect);
+    hidden->AddComponent<Canvas>()->SetEnabled(false);
+    SceneObject* late = UiTest::MakeCanvas("late");
+    late->transform()->SetParent(first->transform(), false);
+    SceneObject* early = UiTest::MakeCanvas("early");
+    early->transform()->SetParent(second->transform(), false);
+    SceneObject* below = UiTest::MakeCanvas("below");
+    below->transform()->SetParent(hidden->transform(), false);
+    UiTest::MakeImage("L", late, 0, 0, 10, 10)->SetColor(Color(1, 0, 0, 1));
+    UiTest::MakeImage("E", early, 0, 0, 10, 10)->SetColor(Color(0, 1, 0, 1));
+    UiTest::MakeImage("B", below, 0, 0, 10, 10)->SetColor(Color(0, 0, 1, 1));
+
+    const DrawList list = Emit();
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads[0].tint, Color(1, 0, 0, 1));
+    EXPECT_EQ(list.quads[1].tint, Color(0, 1, 0, 0.5f));
+
+    first->transform()->SetAsLastSibling();  // order follows the hierarchy of the moment
+    hidden->GetComponent<Canvas>()->SetEnabled(true);  // "below" is nested now, drawn in its order
+    const DrawList moved = Emit();
+    ASSERT_EQ(moved.quads.size(), 3u);
+    EXPECT_EQ(moved.quads[0].tint, Color(0, 1, 0, 0.5f));
+    EXPECT_EQ(moved.quads[1].tint, Color(0, 0, 1, 1));
+    EXPECT_EQ(moved.quads[2].tint, Color(1, 0, 0, 1));
 }
 
 TEST_F(UiDrawTest, RotatedScaledImageQuadUsesWorldCorners) {
