@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "script/modules/luajson/Boxes.h"
@@ -37,11 +38,23 @@ DocumentBox& CheckDocument(lua_State* L, int arg = 1) { return CheckBox<Document
 
 // --- inner functions (C++ work; nothing here raises a Lua error) ---
 
+// RapidJSON 1.1.0 looks a member up by a token's text up to its first NUL but adds it with the
+// whole text, so a pointer with a NUL in a token (also "%00" in the fragment form) would set
+// what it cannot get again, adding the member anew each time: it is refused as invalid.
+bool Usable(const JsonPointer& p) noexcept {
+    if (!p.IsValid()) return false;
+    for (std::size_t i = 0; i < p.GetTokenCount(); ++i) {
+        const auto& token = p.GetTokens()[i];
+        if (std::memchr(token.name, '\0', token.length) != nullptr) return false;
+    }
+    return true;
+}
+
 PointerResult RecordAt(const JsonDocument& doc, const char* pointer, std::size_t length, Workspace& ws) noexcept {
     PointerResult result;
     try {
         const JsonPointer p(pointer, length);
-        if (!p.IsValid()) return result;
+        if (!Usable(p)) return result;
         const JsonValue* value = p.Get(doc);
         if (!value) {
             result.status = PointerStatus::Absent;
@@ -59,7 +72,7 @@ PointerResult SetAt(lua_State* L, JsonDocument& doc, const char* pointer, std::s
     PointerResult result;
     try {
         const JsonPointer p(pointer, length);
-        if (!p.IsValid()) return result;
+        if (!Usable(p)) return result;
         const auto tokens = static_cast<lua_Integer>(p.GetTokenCount());
         if (tokens >= static_cast<lua_Integer>(kMaxReadDepth)) {
             result.status = PointerStatus::TooDeep;
