@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -110,7 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         client.OnMessage = [&](Orvane::WebSocketClient::MessageType, std::vector<std::uint8_t> message) {
             received += message.size();
         };
-        client.OnClose = [&](std::uint16_t, std::string) { ++closes; };
+        client.OnClose = [&](std::uint16_t code, std::string reason) {
+            ++closes;
+            if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "close %u '%s'\n", code, reason.c_str());
+        };
+        client.OnError = [&](std::string message) {
+            if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "error %s\n", message.c_str());
+        };
         client.Connect();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (client.state() != Orvane::WebSocketClient::State::Closed && std::chrono::steady_clock::now() < deadline) {
@@ -119,7 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         client.Update();
         if (client.state() != Orvane::WebSocketClient::State::Closed) std::abort();
-        if (closes != 1 || received > size) std::abort();
+        if (closes != 1 || received > size) {
+            std::fprintf(stderr, "%d close notifications, %zu message bytes of %zu sent\n", closes, received, size);
+            std::abort();
+        }
     }
     server.join();
     return 0;
