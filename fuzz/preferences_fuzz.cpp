@@ -26,8 +26,16 @@ public:
 
 fs::path Folder() {
     Engine::Log::AddSink(std::make_shared<NullSink>());
-    const fs::path dir = fs::temp_directory_path() / ("orvane-prefs-fuzz-" + std::to_string(::getpid()));
+    // Memory-backed where there is one: every input is written, saved and read back twice.
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path dir = base / ("orvane-prefs-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    static fs::path made;
+    made = dir;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+    });
     return dir;
 }
 
