@@ -363,8 +363,10 @@ private:
         ended_ = true;
         open_ = false;
         queue_.clear();
-        shared_.state = State::Closed;
+        // The notification is queued before the state says Closed, so that an Update made
+        // once the state reads Closed delivers it.
         shared_.Push(Event::Closed(code, std::move(reason)));
+        shared_.state = State::Closed;
         resolver_.cancel();
         connectTimer_.cancel();
         error_code ignored;
@@ -395,9 +397,9 @@ struct WebSocketClient::Impl {
         try {
             ioc.run();
         } catch (const std::exception& e) {
-            shared.state = State::Closed;
             shared.Push(Event::Failed(e.what()));
             shared.Push(Event::Closed(kAbnormalCloseCode, {}));
+            shared.state = State::Closed;
         }
         shared.MarkEnded();
     }

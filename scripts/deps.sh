@@ -9,7 +9,7 @@ PACKAGES=(
   # libraries
   libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev libboost-dev
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libvorbis-dev
   # fonts (Latin and CJK) for the loading screen and the demo; a display server for the window test
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth
   # test servers and benchmark peers

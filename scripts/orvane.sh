@@ -4,6 +4,9 @@
 #   scripts/orvane.sh test                   build and run the whole test suite (CTest)
 #   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/)
 #   scripts/orvane.sh test-tsan              the networking tests under ThreadSanitizer (build-tsan/)
+#   scripts/orvane.sh test-fuzz              the fuzz targets' smoke runs over their seed corpora, the
+#                                            whole host instrumented, with ASan+UBSan (build-fuzz/);
+#                                            for longer runs: build-fuzz/fuzz/<name> -max_total_time=300 ...
 #   scripts/orvane.sh build                  build only
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,7 +44,7 @@ case "$cmd" in
     with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;
   test-sanitize)
     configure_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
-      -DORVANE_BENCHMARKS=OFF -DORVANE_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # SDL loads the X11 client libraries with dlopen and closes them at exit, so what they keep
     # for the process cannot be told from leaks of ours: the window tests run without the leak
@@ -58,6 +61,14 @@ case "$cmd" in
     cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_engine_tests
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/cmake/tsan-suppressions.txt" \
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(net\.|engine\.WebRequest)' ;;
+  test-fuzz)
+    # Optimised (fuzzing speed) and built without the test programs: only the fuzz targets.
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON \
+      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-fuzz.configure.log 2>&1 \
+      || { cat build-fuzz.configure.log; exit 1; }
+    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+      ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz\.' ;;
   *)
-    echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|build" >&2; exit 2 ;;
+    echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|test-fuzz|build" >&2; exit 2 ;;
 esac

@@ -30,16 +30,26 @@ bool CheckHuffmanTables(std::span<const std::uint8_t> body, std::string& error) 
     return true;
 }
 
+/// SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+bool IsFrameHeader(std::uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 }  // namespace
 
-bool CheckPngChunks(std::span<const std::uint8_t> d, std::string& error) {
+bool CheckPngChunks(std::span<const std::uint8_t> d, std::uint64_t& width, std::uint64_t& height,
+                    std::string& error) {
     std::size_t at = 8;  // after the signature
     bool first = true;
     while (d.size() - at >= 12) {
         const std::uint32_t length = Be32(d.data() + at);
         const std::uint8_t* type = d.data() + at + 4;
         if (length > 0x7FFFFFFFu || d.size() - at - 12 < length) return Fail(error, "PNG chunk runs past the file");
-        if (first && std::memcmp(type, "IHDR", 4) != 0) return Fail(error, "PNG without IHDR");
+        if (first) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return Fail(error, "PNG without IHDR");
+            width = Be32(d.data() + at + 8);
+            height = Be32(d.data() + at + 12);
+        }
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0) return true;
         at += 12 + length;
@@ -47,9 +57,11 @@ bool CheckPngChunks(std::span<const std::uint8_t> d, std::string& error) {
     return Fail(error, "truncated PNG");
 }
 
-bool CheckJpegSegments(std::span<const std::uint8_t> d, std::string& error) {
+bool CheckJpegSegments(std::span<const std::uint8_t> d, std::uint64_t& width, std::uint64_t& height,
+                       std::string& error) {
     if (d.size() < 2 || d[0] != 0xFF || d[1] != 0xD8) return Fail(error, "no JPEG start marker");
     std::size_t at = 2;
+    bool frame = false;
     while (at < d.size()) {
         // The decoder skips anything up to the next 0xFF, then any fill 0xFF bytes.
         while (at < d.size() && d[at] != 0xFF) ++at;
@@ -63,8 +75,15 @@ bool CheckJpegSegments(std::span<const std::uint8_t> d, std::string& error) {
         if (length < 2 || d.size() - at < length) return Fail(error, "JPEG segment runs past the file");
         const std::span<const std::uint8_t> body = d.subspan(at + 2, length - 2);
         if (marker == 0xC4 && !CheckHuffmanTables(body, error)) return false;
+        if (IsFrameHeader(marker) && !frame) {
+            if (body.size() < 6) return Fail(error, "short JPEG frame header");
+            height = static_cast<std::uint64_t>(body[1]) << 8 | body[2];
+            width = static_cast<std::uint64_t>(body[3]) << 8 | body[4];
+            frame = true;
+        }
         at += length;
         if (marker == 0xDA) {
+            if (!frame) return Fail(error, "JPEG scan before its frame header");
             // Entropy-coded data runs to the next marker: 0xFF followed by neither a stuffed
             // zero nor a restart marker.
             while (at + 1 < d.size() &&

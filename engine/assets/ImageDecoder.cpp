@@ -1,10 +1,12 @@
 #include "engine/assets/ImageDecoder.h"
 
-#include <stb_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "engine/assets/BundleLimits.h"
 #include "engine/assets/ImageCheck.h"
@@ -21,29 +23,30 @@ bool IsJpeg(std::span<const std::uint8_t> d) {
     return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
-std::uint32_t Be32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
-}
-
-/// A PNG's declared size from its IHDR chunk (which must come first).
-bool PngSize(std::span<const std::uint8_t> d, std::uint64_t& w, std::uint64_t& h) {
-    if (d.size() < 24 || std::memcmp(d.data() + 12, "IHDR", 4) != 0) return false;
-    w = Be32(d.data() + 16);
-    h = Be32(d.data() + 20);
-    return true;
-}
-
-struct StbiFree {
-    void operator()(stbi_uc* p) const noexcept { stbi_image_free(p); }
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const noexcept { SDL_FreeSurface(s); }
 };
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// SDL2_image notes which formats it has started in a plain flag; starting both once, before
+// any decoder thread uses them, keeps that flag from being written by several threads.
+void StartImageFormats() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+bool Damaged(std::string& error) {
+    error = std::string("damaged image (") + SDL_GetError() + ")";
+    return false;
+}
 
 }  // namespace
 
 bool DecodeImage(std::span<const std::uint8_t> data, DecodedImage& out, std::string& error) {
-    // Only the two formats bundles carry: stb_image would also guess at others (TGA has no
-    // signature at all), which widens what a damaged file can reach.
-    if (!IsPng(data) && !IsJpeg(data)) {
+    // Only the two formats bundles carry: a decoder that guesses at others (TGA has no
+    // signature at all) widens what a damaged file can reach.
+    const bool png = IsPng(data);
+    if (!png && !IsJpeg(data)) {
         error = "not a PNG or JPEG image";
         return false;
     }
@@ -51,24 +54,10 @@ bool DecodeImage(std::span<const std::uint8_t> data, DecodedImage& out, std::str
         error = "image file too large";
         return false;
     }
-    const int len = static_cast<int>(data.size());
-    if (IsPng(data) ? !CheckPngChunks(data, error) : !CheckJpegSegments(data, error)) return false;
-    // The declared size is checked first: stb_image allocates the whole image up front.
+    // The declared size is checked first: the decoders allocate the whole image up front.
     std::uint64_t declaredW = 0, declaredH = 0;
-    int w = 0, h = 0, comp = 0;
-    const bool png = IsPng(data);
-    if (png && !PngSize(data, declaredW, declaredH)) {
-        error = "damaged image (no PNG header)";
+    if (png ? !CheckPngChunks(data, declaredW, declaredH, error) : !CheckJpegSegments(data, declaredW, declaredH, error))
         return false;
-    }
-    if (!png) {
-        if (!stbi_info_from_memory(data.data(), len, &w, &h, &comp)) {
-            error = std::string("damaged image (") + stbi_failure_reason() + ")";
-            return false;
-        }
-        declaredW = static_cast<std::uint64_t>(w);
-        declaredH = static_cast<std::uint64_t>(h);
-    }
     const std::uint64_t side = static_cast<std::uint64_t>(BundleLimits::kMaxImageSide);
     if (declaredW == 0 || declaredH == 0) {
         error = "damaged image (no pixels)";
@@ -79,25 +68,29 @@ bool DecodeImage(std::span<const std::uint8_t> data, DecodedImage& out, std::str
         error = "image too large (" + std::to_string(declaredW) + "x" + std::to_string(declaredH) + ")";
         return false;
     }
-    if (png && !stbi_info_from_memory(data.data(), len, &w, &h, &comp)) {
-        error = std::string("damaged image (") + stbi_failure_reason() + ")";
-        return false;
-    }
-    const auto pixels = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
-    int dw = 0, dh = 0, dcomp = 0;
-    std::unique_ptr<stbi_uc, StbiFree> decoded(stbi_load_from_memory(data.data(), len, &dw, &dh, &dcomp, 4));
-    if (!decoded) {
-        error = std::string("damaged image (") + stbi_failure_reason() + ")";
-        return false;
-    }
-    if (dw != w || dh != h) {
+
+    StartImageFormats();
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (rw == nullptr) return Damaged(error);
+    Surface decoded(png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw));
+    SDL_RWclose(rw);
+    if (!decoded) return Damaged(error);
+    if (static_cast<std::uint64_t>(decoded->w) != declaredW || static_cast<std::uint64_t>(decoded->h) != declaredH) {
         error = "damaged image (size changed while decoding)";
         return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(pixels) * 4;
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(decoded.get(), decoded.get() + bytes);
+    // RGBA32 is R, G, B, A in memory order; a colour key (a PNG's single transparent colour)
+    // becomes alpha in the conversion.
+    Surface rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return Damaged(error);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(row * static_cast<std::size_t>(rgba->h));
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y),
+                    pixels + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y), row);
     return true;
 }
 

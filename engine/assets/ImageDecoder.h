@@ -1,7 +1,8 @@
 #pragma once
-// PNG and JPEG decoding to RGBA8 (stb_image behind this interface). Any other format is
-// refused, and so is any image whose declared size exceeds the bounds of BundleLimits,
-// before a pixel is decoded. Engine internal; also used for images fetched by URL.
+// PNG and JPEG decoding to RGBA8 (libpng and libjpeg-turbo through SDL2_image, behind this
+// interface). Any other format is refused, and so is any image whose declared size exceeds the
+// bounds of BundleLimits, before a pixel is decoded. Engine internal; also used for images
+// fetched by URL.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,7 +1,6 @@
 #include "engine/assets/SoundDecoder.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -29,8 +28,39 @@ bool Has(std::span<const std::uint8_t> d, std::size_t at, const char* tag) {
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
-struct VorbisClose {
-    void operator()(stb_vorbis* v) const noexcept { stb_vorbis_close(v); }
+/// The Ogg file in memory, read through vorbisfile's callbacks.
+struct MemoryFile {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+std::size_t MemoryRead(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    if (size == 0) return 0;
+    const std::size_t n = std::min(count, (f.bytes.size() - f.at) / size);
+    std::memcpy(into, f.bytes.data() + f.at, n * size);
+    f.at += n * size;
+    return n;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    const auto size = static_cast<ogg_int64_t>(f.bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f.at) : size;
+    if (offset < -base || offset > size - base) return -1;
+    f.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long MemoryTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->at); }
+
+/// An open vorbisfile decoder, cleared when it goes.
+struct VorbisFile {
+    OggVorbis_File file{};
+    bool open = false;
+    ~VorbisFile() {
+        if (open) ov_clear(&file);
+    }
 };
 
 }  // namespace
@@ -118,30 +148,46 @@ bool DecodeOgg(std::span<const std::uint8_t> d, DecodedSound& out, std::string& 
         return false;
     }
     if (!CheckVorbisHeaders(d, error)) return false;
-    int code = 0;
-    std::unique_ptr<stb_vorbis, VorbisClose> v(
-        stb_vorbis_open_memory(d.data(), static_cast<int>(d.size()), &code, nullptr));
-    if (!v) {
+    MemoryFile source{d};
+    const ov_callbacks callbacks{MemoryRead, MemorySeek, nullptr, MemoryTell};
+    VorbisFile v;
+    if (const int code = ov_open_callbacks(&source, &v.file, nullptr, 0, callbacks); code != 0) {
         error = "damaged OGG stream (decoder error " + std::to_string(code) + ")";
         return false;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    const int channels = info.channels;
+    v.open = true;
+    // A chained stream may change its layout part way: only the first link's is decoded.
+    const vorbis_info* info = ov_info(&v.file, 0);
+    const int channels = info->channels;
+    const long rate = info->rate;
+    if (channels < 1 || channels > BundleLimits::kMaxSoundChannels || rate < 1 || rate > BundleLimits::kMaxSoundFrequency) {
+        error = "damaged OGG stream (its headers differ from the first pages)";
+        return false;
+    }
     std::vector<std::int16_t> pcm;
-    std::vector<short> frame(static_cast<std::size_t>(channels) * 4096);
+    std::vector<char> chunk(4096 * sizeof(std::int16_t) * static_cast<std::size_t>(channels));
     for (;;) {
-        const int n = stb_vorbis_get_frame_short_interleaved(v.get(), channels, frame.data(),
-                                                             static_cast<int>(frame.size()));
-        if (n <= 0) break;
-        const std::size_t values = static_cast<std::size_t>(n) * static_cast<std::size_t>(channels);
+        int link = 0;
+        const long got = ov_read(&v.file, chunk.data(), static_cast<int>(chunk.size()), 0, 2, 1, &link);
+        if (got == OV_HOLE) continue;  // a gap in the data (lost pages): decoding resumes after it
+        if (got < 0) {
+            error = "damaged OGG stream (decoder error " + std::to_string(got) + ")";
+            return false;
+        }
+        if (got == 0) break;
+        const vorbis_info* now = ov_info(&v.file, link);
+        if (now->channels != channels || now->rate != rate) break;
+        const std::size_t values = static_cast<std::size_t>(got) / sizeof(std::int16_t);
         if (pcm.size() + values > BundleLimits::kMaxSoundValues) {
             error = "sound too long";
             return false;
         }
-        pcm.insert(pcm.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(values));
+        const std::size_t at = pcm.size();
+        pcm.resize(at + values);
+        std::memcpy(pcm.data() + at, chunk.data(), values * sizeof(std::int16_t));
     }
     out.channels = channels;
-    out.frequency = static_cast<int>(info.sample_rate);
+    out.frequency = static_cast<int>(rate);
     out.pcm = std::move(pcm);
     return true;
 }

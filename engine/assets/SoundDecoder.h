@@ -1,6 +1,6 @@
 #pragma once
 // Sound decoding to interleaved signed 16-bit PCM: WAV (RIFF, PCM 8- or 16-bit) read by
-// a small parser here, OGG Vorbis through stb_vorbis (after CheckVorbisHeaders). The
+// a small parser here, OGG Vorbis through libvorbisfile (after CheckVorbisHeaders). The
 // format is told by the file's signature. Decoded length is bounded by BundleLimits.
 // Engine internal.
 #include <cstdint>

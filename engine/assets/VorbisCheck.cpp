@@ -17,7 +17,7 @@ constexpr std::uint64_t kMaxBookValues = 1u << 22;      // entries * dimensions 
 constexpr std::uint64_t kMaxTotalEntries = 1u << 22;    // over all books
 constexpr std::size_t kMaxHeaderPacket = 16u << 20;
 
-/// The first `count` packets of the stream (Ogg lacing), as stb_vorbis reads them.
+/// The first `count` packets of the stream (Ogg lacing), as a decoder reads them.
 bool ReadPackets(std::span<const std::uint8_t> d, std::size_t count, std::vector<std::vector<std::uint8_t>>& out,
                  std::string& error) {
     std::size_t pos = 0;
@@ -98,8 +98,8 @@ int Ilog(std::int64_t n) {
     return bits;
 }
 
-// The same float arithmetic as the decoder, so both read the same number of values. A
-// power too large for an int (where the decoder's own conversion is undefined) is refused.
+// The greatest r with r^dim <= entries, from a float estimate checked exactly. A power too
+// large for an int is refused.
 int Lookup1Values(int entries, int dim) {
     const auto pow = [dim](int base) { return std::pow(static_cast<double>(static_cast<float>(base)), dim); };
     int r = static_cast<int>(std::floor(std::exp(static_cast<double>(
@@ -260,7 +260,7 @@ bool CheckResidues(Bits& b, Setup& s, std::string& error) {
                 if (!(cascade[static_cast<std::size_t>(j)] & (1 << k))) continue;
                 const int book = static_cast<int>(b.Get(8));
                 if (book >= books) return Fail(error, "residue book");
-                // A vector that straddles a partition lets the decoder run past its buffers.
+                // A vector that straddles a partition has no defined decoding.
                 if (partSize % static_cast<std::uint32_t>(s.bookDims[static_cast<std::size_t>(book)]) != 0)
                     return Fail(error, "residue partition");
             }

@@ -1,9 +1,8 @@
 #pragma once
 // A strict structural check of an Ogg Vorbis stream's three header packets, run before
-// the stream reaches stb_vorbis. stb_vorbis 1.22 trusts sizes in these headers (comment
-// lengths, codebook entries times dimensions) in ways that can overflow its allocations,
-// so only headers that are well formed and within sane bounds are handed to it.
-// Engine internal.
+// the stream reaches the decoder (libvorbisfile). Only headers that are well formed and
+// within sane bounds (channels, rate, codebook sizes, comment lengths) are handed on, and a
+// refused stream gets a message naming the header at fault. Engine internal.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,5 +1,6 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 
@@ -21,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using StoredValue = std::variant<std::int32_t, float, std::string>;
 
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
+// NaN and the infinities are written as NaN, Infinity and -Infinity (not JSON, but ours).
+constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
 using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
                                  rapidjson::kWriteNanAndInfFlag>;
 
@@ -242,10 +244,15 @@ bool Preferences::Load() {
     }
 
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        return Damaged(std::string("not valid JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                       std::to_string(doc.GetErrorOffset()) + ")");
+    rapidjson::ParseResult parsed;
+    auto read = [&](rapidjson::Document& handler) {
+        parsed = ReadJson<kParseFlags>(text, handler);
+        return !parsed.IsError();
+    };
+    doc.Populate(read);
+    if (parsed.IsError()) {
+        return Damaged(std::string("not valid JSON (") + rapidjson::GetParseError_En(parsed.Code()) + " at byte " +
+                       std::to_string(parsed.Offset()) + ")");
     }
     if (!doc.IsObject()) return Damaged("the top level is not an object");
 

@@ -1,9 +1,6 @@
 #include "engine/templates/JsonNode.h"
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include "engine/assets/JsonText.h"
 
 #include <limits>
 #include <utility>
@@ -116,7 +113,6 @@ public:
         return Add(JsonNode::MakeBigUInt(u));
     }
     bool Double(double d) { return Add(JsonNode::MakeFloat(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
     bool String(const char* s, rapidjson::SizeType n, bool) { return Add(JsonNode::MakeString(std::string(s, n))); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
         key_.assign(s, n);
@@ -171,13 +167,9 @@ private:
 }  // namespace
 
 bool ParseJson(std::string_view text, JsonNode& out, std::string& error, std::size_t& offset, int maxDepth) {
-    constexpr unsigned kFlags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
     TreeBuilder builder(maxDepth);
-    rapidjson::MemoryStream memory(text.data(), text.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<kFlags>(input, builder);
+    const rapidjson::ParseResult result = ReadJson<kFlags>(text, builder);
     if (!result) {
         offset = result.Offset();
         if (builder.tooDeep())

@@ -46,7 +46,8 @@ std::string PercentDecode(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> LocalPathOfUrl(std::string_view url) {
-    if (!url.empty() && url.front() == '/') return std::string(url);
+    // A NUL would cut the path short where the file is opened: such a path names nothing.
+    if (!url.empty() && url.front() == '/') return url.find('\0') == std::string_view::npos ? std::string(url) : std::string();
     if (!StartsWithNoCase(url, "file:")) return std::nullopt;
 
     std::string_view rest = url.substr(5);

@@ -14,8 +14,8 @@ namespace Engine {
 ///   "file:///abs/path", "file://localhost/abs/path", "file:/abs/path": the path,
 ///       percent-decoded, without a query ("?...") or fragment ("#...");
 ///   "/abs/path" (a plain absolute path): the path as written.
-/// A file URL that names another host, or whose decoded path is not absolute or holds a
-/// NUL byte, gives an empty path (it cannot be opened).
+/// A file URL that names another host, or whose decoded path is not absolute, gives an empty
+/// path (it cannot be opened); so does any path holding a NUL byte.
 std::optional<std::string> LocalPathOfUrl(std::string_view url);
 
 /// Reads one file from start to end, a block at a time.

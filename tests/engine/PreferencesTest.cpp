@@ -97,6 +97,37 @@ TEST_F(PreferencesTest, ReadsTheFileFormat) {
     EXPECT_EQ(0u, cap.Count(LogLevel::Warning));
 }
 
+// Float values read exactly from their text, also where RapidJSON's own full-precision reader
+// crashed; the words the writer uses for NaN and the infinities read back.
+TEST_F(PreferencesTest, FloatTextsReadExactly) {
+    struct Case {
+        std::string text;
+        float value;
+    };
+    const Case cases[] = {
+        {"44444.44444444444444444e-344", 0.f},
+        {"0." + std::string(348, '0') + "4", 0.f},
+        {"1.401298464324817e-45", std::numeric_limits<float>::denorm_min()},
+        {"3.4028234663852886e38", std::numeric_limits<float>::max()},
+        {"0.30000001192092896", 0.3f},
+        {"Infinity", std::numeric_limits<float>::infinity()},
+        {"-Infinity", -std::numeric_limits<float>::infinity()},
+        {"NaN", std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        WriteText(file_, R"({"a": {"t": "float", "v": )" + c.text + "}}");
+        ScopedLogCapture cap;
+        Preferences prefs(file_);
+        EXPECT_EQ(0u, cap.Count(LogLevel::Warning));
+        const float got = prefs.GetFloat("a", 7.f);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(c.value, got);
+    }
+}
+
 TEST_F(PreferencesTest, AKeyHoldsOneTypeAndWrongTypesReadAsDefault) {
     Preferences prefs(file_);
     EXPECT_EQ(0, prefs.GetInt("missing"));
@@ -191,6 +222,10 @@ TEST_F(PreferencesTest, ADamagedFileIsReportedAndKeptAsBad) {
         {"cut short", "{\"a\": {\"t\": \"int\", \"v\": 1}, \"b\": {\"t\"", "not valid JSON", 0},
         {"trailing bytes", "{} xyz", "not valid JSON", 0},
         {"not an object", "[1, 2]", "top level", 0},
+        // RapidJSON lets a fraction or an exponent follow NaN and reads past the text on them.
+        {"NaN with exponent", R"({"a": {"t": "int", "v": 1}, "b": {"t": "float", "v": NaNe88}})", "Invalid value", 0},
+        {"Infinity with fraction", R"({"a": {"t": "int", "v": 1}, "b": {"t": "float", "v": -Inf.5}})", "Invalid value", 0},
+        {"number too big", R"({"a": {"t": "int", "v": 1}, "b": {"t": "float", "v": 2e308}})", "Number too big", 0},
         {"bad entries",
          R"({"a": {"t": "int", "v": 1}, "b": {"t": "int", "v": "x"}, "c": {"t": "int", "v": 4294967296},)"
          R"( "d": 5, "e": {"t": "bool", "v": true}, "f": {"t": "float", "v": 1e300}})",

@@ -4,20 +4,17 @@
 #include <memory>
 #include <utility>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_rect_pack.h>
 
+#include "engine/assets/ImageDecoder.h"
 #include "tools/pack/PackError.h"
 
 namespace Orvane::Pack {
 namespace {
 
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};  // RGBA
-};
+// Sprites are decoded as the host decodes them (the same decoders and limits).
+using Decoded = Engine::DecodedImage;
 
 bool IsPngOrJpeg(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -28,10 +25,8 @@ bool IsPngOrJpeg(const std::vector<std::uint8_t>& bytes) {
 Decoded Decode(const SourceImage& image) {
     if (!IsPngOrJpeg(image.bytes)) throw PackError::In(image.source, "is not a PNG or JPEG image");
     Decoded d;
-    int channels = 0;
-    d.pixels.reset(stbi_load_from_memory(image.bytes.data(), static_cast<int>(image.bytes.size()), &d.width, &d.height,
-                                         &channels, 4));
-    if (!d.pixels) throw PackError::In(image.source, std::string("cannot be decoded: ") + stbi_failure_reason());
+    std::string error;
+    if (!Engine::DecodeImage(image.bytes, d, error)) throw PackError::In(image.source, "cannot be decoded: " + error);
     return d;
 }
 
@@ -55,10 +50,12 @@ void PngWrite(void* context, void* data, int size) {
 }  // namespace
 
 void ProbeImage(const std::vector<std::uint8_t>& bytes, const std::string& source, int& width, int& height) {
-    int channels = 0;
-    if (!IsPngOrJpeg(bytes) ||
-        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels))
+    Decoded d;
+    std::string error;
+    if (!IsPngOrJpeg(bytes) || !Engine::DecodeImage(bytes, d, error))
         throw PackError::In(source, "is not a PNG or JPEG image");
+    width = d.width;
+    height = d.height;
 }
 
 PackedAtlas PackAtlas(const AtlasDesc& desc, const std::vector<SourceImage>& images, const Description& description) {
@@ -100,13 +97,13 @@ PackedAtlas PackAtlas(const AtlasDesc& desc, const std::vector<SourceImage>& ima
                                          std::to_string(desc.maxSize) + "x" + std::to_string(desc.maxSize) +
                                          " pixels; raise \"maxSize\" or split the atlas");
 
-    std::vector<stbi_uc> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     for (const stbrp_rect& r : rects) {
         const Decoded& d = decoded[static_cast<std::size_t>(r.id)];
         for (int row = 0; row < d.height; ++row)
             std::memcpy(&pixels[(static_cast<std::size_t>(r.y + row) * static_cast<std::size_t>(width) +
                                  static_cast<std::size_t>(r.x)) * 4],
-                        d.pixels.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(d.width) * 4,
+                        d.rgba.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(d.width) * 4,
                         static_cast<std::size_t>(d.width) * 4);
     }
 

@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "script/modules/luajson/Boxes.h"
@@ -37,11 +38,23 @@ DocumentBox& CheckDocument(lua_State* L, int arg = 1) { return CheckBox<Document
 
 // --- inner functions (C++ work; nothing here raises a Lua error) ---
 
+// RapidJSON 1.1.0 looks a member up by a token's text up to its first NUL but adds it with the
+// whole text, so a pointer with a NUL in a token (also "%00" in the fragment form) would set
+// what it cannot get again, adding the member anew each time: it is refused as invalid.
+bool Usable(const JsonPointer& p) noexcept {
+    if (!p.IsValid()) return false;
+    for (std::size_t i = 0; i < p.GetTokenCount(); ++i) {
+        const auto& token = p.GetTokens()[i];
+        if (std::memchr(token.name, '\0', token.length) != nullptr) return false;
+    }
+    return true;
+}
+
 PointerResult RecordAt(const JsonDocument& doc, const char* pointer, std::size_t length, Workspace& ws) noexcept {
     PointerResult result;
     try {
         const JsonPointer p(pointer, length);
-        if (!p.IsValid()) return result;
+        if (!Usable(p)) return result;
         const JsonValue* value = p.Get(doc);
         if (!value) {
             result.status = PointerStatus::Absent;
@@ -54,12 +67,41 @@ PointerResult RecordAt(const JsonDocument& doc, const char* pointer, std::size_t
     return result;
 }
 
+// Setting "/list/N" past an array's end pads it with nulls up to N (RapidJSON Pointer::Set), so
+// a large index could ask for gigabytes: more padding than this is refused as out of memory.
+constexpr std::size_t kMaxPadding = std::size_t{1} << 20;
+
+/// Whether setting through `p` in `doc` stays within kMaxPadding nulls for every array it
+/// extends or creates (the walk follows what exists; past that, everything is created).
+bool PaddingWithinBounds(const JsonDocument& doc, const JsonPointer& p) noexcept {
+    const JsonValue* v = &doc;
+    for (std::size_t i = 0; i < p.GetTokenCount(); ++i) {
+        const auto& token = p.GetTokens()[i];
+        const bool index = token.index != rapidjson::kPointerInvalidIndex;
+        if (v != nullptr && v->IsObject()) {
+            // A JsonValue key, not a bare string: RapidJSON would stop the name at a NUL.
+            const auto m = v->FindMember(JsonValue(rapidjson::StringRef(token.name, token.length)));
+            v = m == v->MemberEnd() ? nullptr : &m->value;
+            continue;
+        }
+        const std::size_t size = v != nullptr && v->IsArray() ? v->Size() : 0;
+        if (index && token.index > size && token.index - size > kMaxPadding) return false;
+        v = v != nullptr && v->IsArray() && index && token.index < size ? &(*v)[static_cast<rapidjson::SizeType>(token.index)]
+                                                                         : nullptr;
+    }
+    return true;
+}
+
 PointerResult SetAt(lua_State* L, JsonDocument& doc, const char* pointer, std::size_t length, int valueIndex,
                     Workspace& ws) noexcept {
     PointerResult result;
     try {
         const JsonPointer p(pointer, length);
-        if (!p.IsValid()) return result;
+        if (!Usable(p)) return result;
+        if (!PaddingWithinBounds(doc, p)) {
+            result.status = PointerStatus::OutOfMemory;
+            return result;
+        }
         const auto tokens = static_cast<lua_Integer>(p.GetTokenCount());
         if (tokens >= static_cast<lua_Integer>(kMaxReadDepth)) {
             result.status = PointerStatus::TooDeep;

@@ -138,7 +138,7 @@ int UnpackFormat(lua_State* L, LuaSlice& s, const char* fmt, int arg, Int64Mode 
             const auto length = static_cast<lua_Integer>(view.end - view.start);
             lua_Integer at = static_cast<lua_Integer>(view.pos - view.start);  // 0-based
             if (letter == '+')
-                at += n;
+                at = n > length - at ? length : n < -at ? 0 : at + n;  // clamped without overflow
             else
                 at = n >= 0 ? n - 1 : length + n + 1;
             if (at < 0) at = 0;
