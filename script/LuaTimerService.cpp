@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
 namespace Orvane {
@@ -198,10 +199,10 @@ void LuaTimerService::RunDue() {
             again = timer->handler && timer->handler(timer->sn);
         } catch (const std::exception& e) {
             // Not rescheduled; the id stays live until the scripts delete it.
-            Engine::Log::Error(name_ + ": handler of timer " + std::to_string(timer->sn) + " failed: " + e.what());
+            Engine::LogEscapedException(name_ + " handler of timer " + std::to_string(timer->sn), e);
             continue;
         } catch (...) {
-            Engine::Log::Error(name_ + ": handler of timer " + std::to_string(timer->sn) + " failed");
+            Engine::Log::Error("unknown exception in " + name_ + " handler of timer " + std::to_string(timer->sn));
             continue;
         }
         if (generation != generation_ || timer->deleted) continue;
