@@ -121,13 +121,13 @@ bool ScriptsStarted() {
     return lua && lua->gameStarted;
 }
 
-// A window's log viewer: off until the configuration switches it on, and shown when the
-// scripts fail to start so that the error is on screen.
+// A window's log viewer. It starts active so that the update manager finds it by name and
+// switches it as the configuration's openLog says; it is shown again when the scripts fail to
+// start, so that the error is on screen (it keeps every line from its creation on).
 Engine::Ref<Engine::SceneObject> CreateLogViewer() {
     Engine::SceneObject* viewer = Engine::SceneObject::Create(Engine::LogViewer::kObjectName);
     viewer->AddComponent<Engine::LogViewer>();
     Engine::DontDestroyOnLoad(viewer);
-    viewer->SetActive(false);
     return Engine::Ref<Engine::SceneObject>(viewer);
 }
 

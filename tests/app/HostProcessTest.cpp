@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -97,6 +98,17 @@ TEST_F(HostProcessTest, ScriptsThatFailToStartExitFour) {
             EXPECT_NE(LastLine(r).find("the scripts failed to start"), std::string::npos) << r.Describe();
         }
     }
+}
+
+// A window has someone to read the error: it keeps running (and shows its log viewer).
+TEST_F(HostProcessTest, AWindowKeepsRunningWhenTheScriptsFailToStart) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    MainModule("GameMain = {}\nfunction GameMain.Start() error('boom at start') end\n");
+    const ProcessResult r = Run({"--window", "--frames", "90"});
+    EXPECT_EQ(r.exitCode, 0) << r.Describe();
+    EXPECT_TRUE(r.Has("script error in GameMain.Start: ")) << r.Describe();
+    EXPECT_TRUE(r.Has("ran 90 frames in a window")) << r.Describe();
 }
 
 // Scripts that quit before the screenshot's frame leave the last frame drawn as the picture.
