@@ -48,7 +48,12 @@ std::string Notation(const Value& value, const TypeDesc& type, const Registry& r
         case ValueKind::Float: return Number(value.AsFloat());
         case ValueKind::String: return Quoted(value.AsString());
         case ValueKind::Object: return value.ObjectOrNull() ? "(an object)" : "null";
-        case ValueKind::List: return value.AsList().empty() ? "[]" : "[" + std::to_string(value.AsList().size()) + " items]";
+        case ValueKind::List: {
+            if (value.AsList().empty()) return "[]";
+            std::string count = "[";  // appended, as below
+            count += std::to_string(value.AsList().size());
+            return count + " items]";
+        }
         case ValueKind::Map: return "{}";
         case ValueKind::Function: return "null";
         case ValueKind::Boxed: {
@@ -113,7 +118,10 @@ std::string WriteTemplateReference(const Registry& registry) {
         "their value's name, object references `{\"ref\": \"Path/To/Object\", \"component\": \"Type\"}`\n"
         "and assets `{\"bundle\": \"name\", \"asset\": \"name\"}`. See content-format.md.\n";
     for (const TypeInfo* type : types) {
-        out += "\n## " + std::string(ComponentShortName(*type)) + "\n\n`" + type->DisplayName() + "`";
+        // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "text" + a temporary.
+        out += "\n## ";
+        out += ComponentShortName(*type);
+        out += "\n\n`" + type->DisplayName() + "`";
         if (type->base()) out += ", a `" + type->base()->DisplayName() + "`";
         out += "\n\n";
         const std::vector<const InstanceMemberInfo*> members = TemplateMembers(*type, core);

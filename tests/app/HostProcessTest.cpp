@@ -90,7 +90,8 @@ TEST_F(HostProcessTest, ScriptsThatFailToStartExitFour) {
         SCOPED_TRACE(c.what);
         MainModule(c.script);
         for (const std::vector<std::string>& budget : {std::vector<std::string>{}, {"--frames", "600"}}) {
-            std::vector<std::string> args{"--headless", "--fast"};
+            // Paced: an unpaced budget can run out before a loaded machine has started the scripts.
+            std::vector<std::string> args{"--headless"};
             args.insert(args.end(), budget.begin(), budget.end());
             const ProcessResult r = Run(args, std::chrono::seconds(30));
             EXPECT_EQ(r.exitCode, 4) << r.Describe();
@@ -115,7 +116,7 @@ TEST_F(HostProcessTest, AWindowKeepsRunningWhenTheScriptsFailToStart) {
 TEST_F(HostProcessTest, ScreenshotOfScriptsThatQuitEarlyIsTheLastFrame) {
     MainModule(std::string("GameMain = {}\nfunction GameMain.Start() ") + kQuit + " end\n");
     const fs::path png = File("shot.png");
-    const ProcessResult r = Run({"--screenshot", png.string(), "--device", "120x200", "--fast", "--frames", "100000"});
+    const ProcessResult r = Run({"--screenshot", png.string(), "--device", "120x200", "--frames", "100000"});
     ASSERT_EQ(r.exitCode, 0) << r.Describe();
     ASSERT_TRUE(fs::exists(png)) << r.Describe();
     EXPECT_EQ(E2e::ReadFile(png).substr(1, 3), "PNG");
