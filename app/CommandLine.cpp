@@ -28,7 +28,8 @@ bool ParseDouble(const std::string& text, double& out) {
 std::string UsageText() {
     return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR]\n"
            "              [--headless | --window | --screenshot FILE] [--frames N | --seconds S]\n"
-           "              [--device NAME|WxH] [--log-level info|warning|error] [--api[=luals]] [--help]\n"
+           "              [--fast] [--input FILE] [--device NAME|WxH] [--log-level info|warning|error]\n"
+           "              [--api[=luals|=templates]] [--help]\n"
            "\n"
            "  --package DIR    the package folder to boot from (default: the demo packed at build time)\n"
            "  --data DIR       the writable data folder (default: $XDG_DATA_HOME/orvane or\n"
@@ -38,17 +39,28 @@ std::string UsageText() {
            "                   or content update\n"
            "  --headless       no display; prints a progress line during the copy and downloads\n"
            "  --window         an SDL window (the default when a display is available)\n"
-           "  --screenshot F   off-screen; writes the last frame to the PNG file F\n"
+           "  --screenshot F   off-screen; writes frame 120 (or the last frame of --frames/--seconds,\n"
+           "                   or the last frame drawn when the scripts quit earlier) to the PNG file F\n"
            "  --frames N, --seconds S   stop after N frames / S seconds of frames\n"
+           "  --fast           headless and screenshot runs: frames as fast as they go, each one\n"
+           "                   frame period of simulated time (timers and tweens run ahead of the\n"
+           "                   clock; for tests and CI). Without it every run is paced to the\n"
+           "                   device's frame rate, in real time, like a window.\n"
+           "  --input FILE     timed pointer events for the run (lines \"<when> down|up|move X Y\",\n"
+           "                   <when> a frame number or seconds such as 1.5s; X Y in screen pixels,\n"
+           "                   origin bottom-left)\n"
            "  --device D       the device profile: a name or WxH; its platform names the content-\n"
            "                   server folder the update asks for, <updateUrl>/version/<Platform>/:\n"
            "                   Android (the default android-phone, android-tablet, offline-phone,\n"
            "                   WxH), iOS (iphone), none (desktop); publish with that --platform\n"
-           "  --api[=luals]    print the script-visible types (or Lua annotation stubs) and exit\n"
+           "  --api[=luals|=templates]  print the script-visible types (or Lua annotation stubs, or\n"
+           "                   the template reference: components, fields, types, defaults) and exit\n"
            "\n"
            "Exit status: 0 when the scripts quit or the frame budget ends; 1 when the boot cannot\n"
            "go on (the line says why); 2 for bad usage; 3 when a headless update failed (the\n"
-           "network-error dialog would wait for someone to confirm it).\n";
+           "network-error dialog would wait for someone to confirm it); 4 when the scripts failed\n"
+           "to start in a headless or screenshot run (an error in require of the main module or in\n"
+           "GameMain.Start; a window keeps running and shows the error in the log viewer).\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -94,6 +106,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
                 return false;
             }
             out.seconds = s;
+        } else if (arg == "--fast") {
+            out.fast = true;
+        } else if (arg == "--input") {
+            if (!value("--input", out.inputFile)) return false;
         } else if (arg == "--device") {
             if (!value("--device", out.device)) return false;
         } else if (arg == "--log-level") {
@@ -107,8 +123,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (arg.rfind("--api=", 0) == 0) {
             out.api = true;
             out.apiFormat = arg.substr(6);
-            if (out.apiFormat != "luals") {
-                error = "--api accepts only =luals, got '" + arg + "'";
+            if (out.apiFormat != "luals" && out.apiFormat != "templates") {
+                error = "--api accepts =luals or =templates, got '" + arg + "'";
                 return false;
             }
         } else {

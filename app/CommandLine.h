@@ -2,7 +2,8 @@
 // The host's command line:
 //   orvane [--package DIR] [--data DIR] [--simulate DIR]
 //          [--headless | --window | --screenshot FILE] [--frames N | --seconds S]
-//          [--device NAME|WxH] [--log-level LEVEL] [--api[=luals]] [--help]
+//          [--fast] [--input FILE] [--device NAME|WxH] [--log-level LEVEL]
+//          [--api[=luals|=templates]] [--help]
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,10 +22,12 @@ struct CommandLine {
     std::string screenshotFile;
     std::optional<int> frames;
     std::optional<double> seconds;
+    bool fast = false;      // --fast: headless frames unpaced, simulated time
+    std::string inputFile;  // --input: timed pointer events
     std::string device;
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool api = false;
-    std::string apiFormat;  // "" (text) or "luals"
+    std::string apiFormat;  // "" (text), "luals" or "templates"
     bool help = false;
 };
 

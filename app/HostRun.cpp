@@ -15,6 +15,7 @@
 #include "app/Display.h"
 #include "app/HostFolders.h"
 #include "app/HostTypes.h"
+#include "app/InputScript.h"
 #include "app/ProgressLine.h"
 #include "boot/BootScene.h"
 #include "boot/GameLaunch.h"
@@ -23,6 +24,7 @@
 #include "engine/assets/BundleContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceProfile.h"
@@ -31,6 +33,8 @@
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/templates/TemplateReference.h"
+#include "engine/text/LogViewer.h"
 #include "resources/AssetBundleMgr.h"
 #include "script/LuaManager.h"
 #include "script/bind/ApiText.h"
@@ -44,6 +48,7 @@ namespace fs = std::filesystem;
 constexpr int kScreenshotFrames = 120;
 constexpr int kExitBootStopped = 1;
 constexpr int kExitUpdateFailed = 3;
+constexpr int kExitScriptsFailed = 4;
 
 int Fail(const std::string& reason, int code = 1) {
     std::fprintf(stderr, "orvane: %s\n", reason.c_str());
@@ -105,6 +110,27 @@ std::string CheckFolder(const char* what, const std::string& folder, bool create
     return {};
 }
 
+// Why the scripts failed to start, or "" (not yet started, or running).
+std::string ScriptStartError() {
+    const LuaManager* lua = LuaManager::CurrentInstance();  // never makes one
+    return lua ? lua->startError : std::string();
+}
+
+bool ScriptsStarted() {
+    const LuaManager* lua = LuaManager::CurrentInstance();
+    return lua && lua->gameStarted;
+}
+
+// A window's log viewer. It starts active so that the update manager finds it by name and
+// switches it as the configuration's openLog says; it is shown again when the scripts fail to
+// start, so that the error is on screen (it keeps every line from its creation on).
+Engine::Ref<Engine::SceneObject> CreateLogViewer() {
+    Engine::SceneObject* viewer = Engine::SceneObject::Create(Engine::LogViewer::kObjectName);
+    viewer->AddComponent<Engine::LogViewer>();
+    Engine::DontDestroyOnLoad(viewer);
+    return Engine::Ref<Engine::SceneObject>(viewer);
+}
+
 }  // namespace
 
 int RunHost(const CommandLine& options) {
@@ -148,10 +174,18 @@ int RunHost(const CommandLine& options) {
     RegisterHostTypes();
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();
-        const std::string text = options.apiFormat == "luals" ? Orvane::Bind::WriteLuaLsStubs(registry)
-                                                              : Orvane::Bind::WriteScriptApi(registry);
+        const std::string text = options.apiFormat == "luals"       ? Orvane::Bind::WriteLuaLsStubs(registry)
+                                 : options.apiFormat == "templates" ? Engine::WriteTemplateReference(registry)
+                                                                    : Orvane::Bind::WriteScriptApi(registry);
         std::fputs(text.c_str(), stdout);
         return 0;
+    }
+
+    std::optional<InputScript> input;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        input = InputScript::Load(options.inputFile, error);
+        if (!input) return Fail(error, 2);
     }
 
     const int fps = device->targetFrameRate > 0 ? device->targetFrameRate : 60;
@@ -178,11 +212,23 @@ int RunHost(const CommandLine& options) {
     const BootScene boot = CreateBootScene();
     const Engine::Ref<GameLaunch> launch(boot.launch);
 
+    Engine::Ref<Engine::SceneObject> logViewer;
+    if (display.interactive) logViewer = CreateLogViewer();
+
     int exitCode = 0;
     BootProgressSampler sampler;
     Engine::FramePacer pacer(fps);
-    for (long long i = 0; (!budget || i < *budget) && !runtime.quitRequested(); ++i) {
-        runtime.Step(display.interactive ? pacer.WaitForNextFrame() : dt);
+    // Frames keep the device's pace in real time unless --fast asks for simulated time
+    // (a window always keeps it).
+    const bool paced = display.interactive || !options.fast;
+    double runTime = 0;
+    bool startErrorShown = false;
+    long long i = 0;
+    for (; (!budget || i < *budget) && !runtime.quitRequested(); ++i) {
+        const float frameTime = paced ? pacer.WaitForNextFrame() : dt;
+        runTime += frameTime;
+        if (input) input->Apply(i + 1, runTime, runtime.input());
+        runtime.Step(frameTime);
         if (!launch) break;
         if (simulate && i == 0) {
             // The boot stops at its first step when simulating: read the configuration and
@@ -193,7 +239,7 @@ int RunHost(const CommandLine& options) {
         }
         if (!display.interactive) {
             progress->Update(sampler.Next(*launch));
-            std::this_thread::yield();  // frames run unpaced; leave the workers their share
+            if (!paced) std::this_thread::yield();  // unpaced frames: leave the workers their share
         }
         if (launch->status.stopped) {
             exitCode = kExitBootStopped;
@@ -203,21 +249,40 @@ int RunHost(const CommandLine& options) {
             exitCode = kExitUpdateFailed;
             break;
         }
+        const std::string startError = ScriptStartError();
+        if (!startError.empty() && !display.interactive) {
+            exitCode = kExitScriptsFailed;
+            break;
+        }
+        if (logViewer && !startError.empty() && !startErrorShown) logViewer->SetActive(true);
+        startErrorShown = !startError.empty();
     }
+    const bool budgetEnded = budget && i >= *budget && !runtime.quitRequested();
     progress->Finish();
     runtime.SendApplicationQuit();
     if (options.display == DisplayMode::Screenshot) {
         Engine::RenderBackend* backend = runtime.Subsystem<Engine::RenderSystem>().backend();
+        // The scripts quit before the chosen frame: the last frame drawn is the picture.
+        if (backend && !backend->screenshotWritten() && backend->screenshotError().empty())
+            backend->WriteScreenshotOfLastFrame();
         if (backend && !backend->screenshotWritten())
             return Fail(backend->screenshotError().empty() ? "no screenshot was written" : backend->screenshotError());
     }
-    Engine::Log::Info("orvane: ran " + std::to_string(Engine::Time::frameCount()) + " frames" +
-                      (display.interactive ? " in a window" : drawing ? " off-screen" : " headless"));
+    std::string ran = "orvane: ran " + std::to_string(Engine::Time::frameCount()) + " frames" +
+                      (display.interactive ? " in a window"
+                       : drawing           ? " off-screen"
+                                           : " headless") +
+                      (paced ? "" : " (--fast: simulated time)");
+    if (budgetEnded && !ScriptsStarted() && exitCode == 0)
+        ran += "; the frame budget ended before the scripts started";
+    Engine::Log::Info(ran);
     if (exitCode == kExitBootStopped) return Fail("the boot stopped: " + launch->status.stopReason, exitCode);
     if (exitCode == kExitUpdateFailed)
         return Fail(std::string("the update failed (") + UpdateErrorName(launch->status.error) +
                         "); a headless run has no one to confirm the retry",
                     exitCode);
+    if (exitCode == kExitScriptsFailed)
+        return Fail("the scripts failed to start: " + ScriptStartError() + " (the error is logged above)", exitCode);
     return runtime.exitCode();
 }
 

@@ -44,19 +44,39 @@ std::string ProgressLine::Format(const ProgressSample& s, double seconds) {
     line.append(static_cast<std::size_t>(kBarWidth - filled), '.');
     line += "]  ";
     line += PhaseName(s.phase);
-    line += "  " + std::to_string(s.filesDone) + "/" + std::to_string(s.filesTotal) + " files  ";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "text" + a temporary
+    // string when optimising.
+    line += "  ";
+    line += std::to_string(s.filesDone);
+    line += '/';
+    line += std::to_string(s.filesTotal);
+    line += " files  ";
     line += Megabytes(s.bytesDone);
-    if (s.bytesTotal > 0) line += "/" + Megabytes(s.bytesTotal);
-    line += " MB  " + Rate(s.bytesDone, seconds);
+    if (s.bytesTotal > 0) {
+        line += '/';
+        line += Megabytes(s.bytesTotal);
+    }
+    line += " MB  ";
+    line += Rate(s.bytesDone, seconds);
     return line;
 }
 
 std::string ProgressLine::FormatDone(const ProgressSample& s, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
-    return std::string(PhaseName(s.phase)) + " done: " + std::to_string(s.filesDone) + "/" +
-           std::to_string(s.filesTotal) + " files, " + Megabytes(s.bytesDone) + " MB in " + time + " (" +
-           Rate(s.bytesDone, seconds) + ")";
+    std::string line(PhaseName(s.phase));
+    line += " done: ";
+    line += std::to_string(s.filesDone);
+    line += '/';
+    line += std::to_string(s.filesTotal);
+    line += " files, ";
+    line += Megabytes(s.bytesDone);
+    line += " MB in ";
+    line += time;
+    line += " (";
+    line += Rate(s.bytesDone, seconds);
+    line += ')';
+    return line;
 }
 
 void ProgressLine::Update(const ProgressSample& sample, Clock::time_point now) {

@@ -89,7 +89,7 @@ void ResetBootStatics() {
 
 
 std::vector<std::string> HostCommand(const fs::path& data) {
-    return {ORVANE_BIN, "--headless", "--package", ORVANE_DEMO_PACKAGE, "--data", data.string()};
+    return {ORVANE_BIN, "--headless", "--fast", "--package", ORVANE_DEMO_PACKAGE, "--data", data.string()};
 }
 
 

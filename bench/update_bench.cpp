@@ -155,7 +155,7 @@ struct Setup {
 };
 
 std::vector<std::string> HostCommand(const Setup& setup) {
-    return {ORVANE_BIN, "--headless", "--package", setup.package.string(), "--data", setup.data.string()};
+    return {ORVANE_BIN, "--headless", "--fast", "--package", setup.package.string(), "--data", setup.data.string()};
 }
 
 void BM_Update(benchmark::State& state, const Setup* setup) {
@@ -238,7 +238,7 @@ std::string Prepare(const fs::path& root, const E2e::ContentServer& server, Setu
     // With the server at the package's version, the first run only copies the package.
     fs::create_directories(setup.syncedData);
     const std::optional<ProcessRun> sync = RunProcess(
-        {ORVANE_BIN, "--headless", "--package", setup.package.string(), "--data", setup.syncedData.string()});
+        {ORVANE_BIN, "--headless", "--fast", "--package", setup.package.string(), "--data", setup.syncedData.string()});
     if (!sync || !sync->ok() || DataVersion(setup.syncedData) != "1.0.0")
         return "the syncing orvane run failed: " + (sync ? sync->output.substr(0, 3000) : std::string());
 

@@ -81,8 +81,23 @@ void SoundPlayerManager::PlayLoopSound(ClipRef clip, const std::string& clipName
     PlayClicp(loopSound.Get(), std::move(clip), clipName);
 }
 
+void SoundPlayerManager::EnsureGameSources() {
+    if (std::any_of(gameSourceList.begin(), gameSourceList.end(), [](const SourceRef& s) { return s.Get(); })) return;
+    gameSourceList.clear();
+    for (int i = 0; i < kDefaultGameSources; ++i) gameSourceList.emplace_back(sceneObject()->AddComponent<Engine::AudioSource>());
+    Engine::Log::Info("SoundPlayerManager: the scene set no game sound channels; playing game sounds on " +
+                      std::to_string(kDefaultGameSources) + " of its own");
+}
+
 void SoundPlayerManager::PlaySound(ClipRef clip, const std::string& clipName) {
-    if (Engine::AudioSource* source = GetIdleSource()) PlayClicp(source, std::move(clip), clipName);
+    EnsureGameSources();
+    if (Engine::AudioSource* source = GetIdleSource()) {
+        PlayClicp(source, std::move(clip), clipName);
+    } else if (!warnedBusy_) {
+        warnedBusy_ = true;
+        Engine::Log::Warning("SoundPlayerManager: every game sound channel is busy; '" + clipName +
+                             "' is dropped (and so are later sounds while they are)");
+    }
 }
 
 void SoundPlayerManager::PlayClicp(Engine::AudioSource* source, ClipRef clip, const std::string& clipName) {

@@ -21,9 +21,12 @@
 // silences that channel; no error is reported.
 //
 // Game sounds need an idle channel (the first of gameSourceList, in order, that is not
-// playing); a game sound requested while every channel is busy is dropped, and so is every
-// game sound while canPlayGameSound is false (music and loop sounds are not affected).
-// Channels the scene left unset are skipped. Main thread only.
+// playing); a game sound requested while every channel is busy is dropped (the first drop
+// is logged as a warning), and so is every game sound while canPlayGameSound is false
+// (music and loop sounds are not affected). Channels the scene left unset are skipped; when
+// the scene set none at all, the first game sound gives the player kDefaultGameSources
+// channels of its own (on its scene object), so that game sounds play without set-up.
+// Main thread only.
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ public:
 
     /// The requester name of every fetch (this spelling is what the resources facade records).
     static constexpr const char* kRequesterName = "SoundPlayerManger";
+    /// Game channels the player makes for itself when the scene gives it none.
+    static constexpr int kDefaultGameSources = 4;
 
     /// The music channel.
     SourceRef bgAudioSource;
@@ -103,6 +108,9 @@ public:
 
 private:
     enum class Arrival { Music, Game, Loop };
+    /// Gives the player its own game channels when gameSourceList holds no live one.
+    void EnsureGameSources();
+    bool warnedBusy_ = false;
     /// Fetches the clip through the resources facade; `kind` picks what its arrival does.
     void Fetch(const std::string& abName, const std::string& clipName, Arrival kind);
     /// Caches an arrived clip under the bundle it was requested from, then plays it.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "net/MessageQueue.h"
 #include "net/StreamBuffer.h"
@@ -62,6 +63,7 @@ void VbNetworkBase::AddNetworkEvt(VbNetworkEvt evt) {
 }
 
 void VbNetworkBase::UpdateNetwork() {
+    mPumped.store(true, std::memory_order_relaxed);
     // A handler may drop the last owner of the client (a script letting it go): it stays
     // alive until the delivery is over.
     const std::shared_ptr<VbNetworkBase> keepAlive = weak_from_this().lock();
@@ -139,7 +141,30 @@ void VbNetworkBase::SetHostPort(const std::string& ip, int port) {
     mPort = port;
 }
 
+void VbNetworkBase::WatchForDelivery() {
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    if (mDeliveryWatched || mPumped.load(std::memory_order_relaxed) || !runtime) return;
+    mDeliveryWatched = true;
+    const auto since = std::chrono::steady_clock::now();
+    auto hook = std::make_shared<Engine::Runtime::HookId>(0);
+    *hook = runtime->AddFrameHook(Engine::FramePhase::Update, [runtime, hook, since, weak = weak_from_this()] {
+        const std::shared_ptr<VbNetworkBase> self = weak.lock();
+        if (!self || self->mPumped.load(std::memory_order_relaxed)) {
+            runtime->RemoveFrameHook(*hook);
+            return;
+        }
+        const bool waiting = self->mHasNetworkEvt.load(std::memory_order_acquire) ||
+                             (self->mReceiveMsgQueue && !self->mReceiveMsgQueue->Empty());
+        if (!waiting || std::chrono::steady_clock::now() - since < kUndeliveredWarning) return;
+        Engine::Log::Warning(
+            "VbTcpNetwork: the connection's events are waiting but nothing delivers them (OnConnect never runs): "
+            "hand the network to LuaManager.SetNetWork(net), which pumps it every frame");
+        runtime->RemoveFrameHook(*hook);
+    });
+}
+
 void VbNetworkBase::Connect() {
+    WatchForDelivery();
     int code = ESocketError::NORMAL;
     std::string message;
     try {

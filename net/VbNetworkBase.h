@@ -43,6 +43,7 @@
 // MessageQueue::Dispose); at later stops they stay and are delivered after the next
 // connect.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -106,13 +107,16 @@ public:
     virtual void DoReceive(CustomDataStruct::StreamBuffer& receiveStreamBuffer, int& bufferCurLen) = 0;
     /// Main thread, once per frame: delivers the queued packets, then the events.
     virtual void UpdateNetwork();
+    static constexpr std::chrono::seconds kUndeliveredWarning{2};
     /// Queues one message for sending; nothing in the base class.
     virtual void SendMessage(std::span<const std::uint8_t> msgObj);
 
     /// Host name or address literal and port of the next Connect.
     void SetHostPort(const std::string& ip, int port);
     /// Closes the current connection (Close("Connect")) and starts a new one; returns once
-    /// the connect is under way. The outcome arrives as an event.
+    /// the connect is under way. The outcome arrives as an event. A network whose events
+    /// wait undelivered for kUndeliveredWarning after its first Connect (nothing calls
+    /// UpdateNetwork) gets one warning line.
     void Connect();
     /// When the device reports the internet unreachable while connected:
     /// Close("Application.internetReachability").
@@ -201,6 +205,12 @@ private:
     mutable std::condition_variable mSocketChanged;
 
     std::thread mConnectThread;
+
+    /// Watches, from the first Connect on, for events or packets that nobody delivers (the
+    /// network was never pumped, e.g. never handed to LuaManager.SetNetWork): warns once.
+    void WatchForDelivery();
+    std::atomic<bool> mPumped{false};  // UpdateNetwork has run
+    bool mDeliveryWatched = false;
 };
 
 }  // namespace Networks

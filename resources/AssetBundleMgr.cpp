@@ -178,7 +178,9 @@ Engine::Asset* AssetBundleMgr::GetAsset(const std::string& bundle, const std::st
 Engine::Asset* AssetBundleMgr::LoadAsset(const std::string& bundle, const std::string& asset, Engine::AssetKind kind,
                                          const std::string& requesterName) {
     Engine::AssetBundle* handle = LoadAssetBundle(bundle, requesterName);
-    return handle ? handle->LoadAsset(asset, kind) : nullptr;
+    Engine::Asset* found = handle ? handle->LoadAsset(asset, kind) : nullptr;
+    if (handle && !found) LoadedAssetBundle::ReportMissingAsset(*handle, asset);
+    return found;
 }
 
 void AssetBundleMgr::Update() {

@@ -109,11 +109,14 @@ public:
                                    const std::string& requesterName);
 
     /// LoadAssetBundle, then the asset of type T from the returned handle; none when the
-    /// bundle load returned none (already registered, missing manifest, unopened file).
+    /// bundle load returned none (already registered, missing manifest, unopened file). An
+    /// asset the bundle lacks is logged as on every later look-up.
     template <class T>
     static T* LoadAsset(const std::string& bundle, const std::string& asset, const std::string& requesterName) {
         Engine::AssetBundle* handle = LoadAssetBundle(bundle, requesterName);
-        return handle ? handle->template LoadAsset<T>(asset) : nullptr;
+        T* found = handle ? handle->template LoadAsset<T>(asset) : nullptr;
+        if (handle && !found) LoadedAssetBundle::ReportMissingAsset(*handle, asset);
+        return found;
     }
     static Engine::Asset* LoadAsset(const std::string& bundle, const std::string& asset, Engine::AssetKind kind,
                                     const std::string& requesterName);

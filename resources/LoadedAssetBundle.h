@@ -55,11 +55,12 @@ public:
     /// caller drops the record. False while requesters remain.
     bool RemoveRequesterName(const std::string& requesterName);
 
+    /// The error line: bundle name + "加载资源" + asset + "失败  里面的资源有" + listing.
+    static void ReportMissingAsset(const Engine::AssetBundle& bundle, const std::string& assetName);
+
 private:
     /// Records the requester; the live handle, or null.
     Engine::AssetBundle* AddRequesterForFetch(const std::string& requesterName);
-    /// The error line: bundle name + "加载资源" + asset + "失败  里面的资源有" + listing.
-    static void ReportMissingAsset(const Engine::AssetBundle& bundle, const std::string& assetName);
 };
 
 }  // namespace Orvane

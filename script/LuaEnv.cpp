@@ -1,9 +1,11 @@
 #include "script/LuaEnv.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "script/bind/Binder.h"
 #include "script/bind/ScriptError.h"
 
@@ -46,10 +48,27 @@ int TracebackHandler(lua_State* L) {
     throw Engine::ScriptError(std::move(message), std::move(traceback));
 }
 
+// Scripts' print: the arguments as tostring shows them, tab-separated, as an information
+// line of the host log (so it lands in orvane.log too).
+int LogPrint(lua_State* L) {
+    std::string line;
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        std::size_t length = 0;
+        const char* text = luaL_tolstring(L, i, &length);
+        if (i > 1) line += '\t';
+        line.append(text, length);
+        lua_pop(L, 1);
+    }
+    Engine::Log::Info(line);
+    return 0;
+}
+
 // Opens the standard libraries and the binder's surface under protection, so that running
 // out of memory there is a failed creation instead of a panic.
 int OpenEverything(lua_State* L) {
     luaL_openlibs(L);
+    lua_register(L, "print", &LogPrint);
     Bind::OpenHost(L);
     return 0;
 }

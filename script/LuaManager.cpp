@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -55,18 +56,8 @@ std::string BundlePathOf(const std::string& name) { return AssetBundleMgr::LoadA
 
 }  // namespace
 
-void LuaManager::LogScriptError(const std::exception& error) {
-    std::string line(kErrorPrefix);
-    line += " : ";
-    if (const auto* script = dynamic_cast<const Engine::ScriptError*>(&error)) {
-        line += script->message();
-        line += "\n ";
-        line += script->traceback();
-    } else {
-        line += error.what();
-        line += "\n ";
-    }
-    Engine::Log::Error(line);
+void LuaManager::LogScriptError(const std::string& where, const std::exception& error) {
+    Engine::LogEscapedException(where, error);
 }
 
 void LuaManager::Init() {
@@ -105,19 +96,28 @@ void LuaManager::InstallBuiltInScripts() {
 }
 
 void LuaManager::StartGame() {
+    gameStarted = false;
+    startError.clear();
     InitLuaEnv();
     for (int attempt = 1; !luaEnv && attempt < kEnvAttempts; ++attempt) {
         reset = false;
         InitLuaEnv();
     }
     if (!luaEnv) {
-        Engine::Log::Error("StartGame: no script environment after " + std::to_string(kEnvAttempts) +
-                           " attempts; the game does not start");
+        startError = "no script environment after " + std::to_string(kEnvAttempts) + " attempts";
+        Engine::Log::Error("StartGame: " + startError + "; the game does not start");
         return;
     }
     // A restart set `reset`; the new environment takes the app events again.
     reset = false;
-    SafeDoString("require('" + std::string(gameMainScriptName) + "')");
+    const std::string where = "require('" + std::string(gameMainScriptName) + "')";
+    try {
+        luaEnv->DoString(where, "=host " + where);
+    } catch (const std::exception& error) {
+        LogScriptError(where, error);
+        startError = where + " failed";
+        return;
+    }
     if (!luaEnv) return;  // the main module reset the host
     const std::string parameter = gameParamProvider ? gameParamProvider() : std::string();
     try {
@@ -127,16 +127,19 @@ void LuaManager::StartGame() {
         lua_pushlstring(L, parameter.data(), parameter.size());
         luaEnv->Call(1, 0);
     } catch (const std::exception& error) {
-        LogScriptError(error);
+        LogScriptError("GameMain.Start", error);
+        startError = "GameMain.Start failed";
+        return;
     }
+    gameStarted = true;
 }
 
 void LuaManager::SafeDoString(std::string_view chunk) {
     if (!luaEnv) return;
     try {
-        luaEnv->DoString(chunk, "chunk");
+        luaEnv->DoString(chunk, "=LuaManager.SafeDoString");
     } catch (const std::exception& error) {
-        LogScriptError(error);
+        LogScriptError("LuaManager.SafeDoString", error);
     }
 }
 
@@ -256,7 +259,7 @@ void LuaManager::DisposeLogged(LuaEnv& env) {
     try {
         env.Dispose();
     } catch (const std::exception& error) {
-        LogScriptError(error);
+        LogScriptError("disposing the script environment", error);
     }
 }
 
@@ -315,7 +318,15 @@ void LuaManager::Update() {
 }
 
 void LuaManager::OnApplicationQuit() {
-    if (!reset && luaEnv) SafeDoString("GameMain.OnApplicationQuit()");
+    if (reset || !luaEnv) return;
+    try {
+        LuaRef handler = GetGlobalFunction("GameMain", "OnApplicationQuit");
+        if (!handler) return;  // optional
+        handler.Push(luaEnv->L());
+        luaEnv->Call(0, 0);
+    } catch (const std::exception& error) {
+        LogScriptError("GameMain.OnApplicationQuit", error);
+    }
 }
 
 void LuaManager::OnApplicationFocus(bool hasFocus) {
@@ -332,12 +343,16 @@ void LuaManager::OnReceivedMessage(const std::string& text) {
     if (!luaEnv) return;
     try {
         LuaRef handler = GetGlobalFunction("GameMain", "OnReceivedMessage");
+        if (!handler) {  // optional; the message has nowhere to go
+            Engine::Log::Warning("GameMain.OnReceivedMessage is not defined; a message was dropped");
+            return;
+        }
         lua_State* L = luaEnv->L();
         handler.Push(L);
         lua_pushlstring(L, text.data(), text.size());
         luaEnv->Call(1, 0);
     } catch (const std::exception& error) {
-        LogScriptError(error);
+        LogScriptError("GameMain.OnReceivedMessage", error);
     }
 }
 

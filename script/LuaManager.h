@@ -23,9 +23,11 @@
 // holding "..", "\\" or a NUL, since scripts pass them.
 //
 // Each frame while an environment exists: the binder's tick, LuaTimer::tick with the
-// unscaled frame time, then network->UpdateNetwork(). Quit runs GameMain.OnApplicationQuit()
-// and focus calls GameMain.OnApplicationFocus(hasFocus) (looked up per event) unless
-// `reset` is set or no environment exists.
+// unscaled frame time, then network->UpdateNetwork(). Quit calls GameMain.OnApplicationQuit()
+// and focus calls GameMain.OnApplicationFocus(hasFocus) (looked up per event, optional: absent
+// ones are skipped) unless `reset` is set or no environment exists. Calls the host starts run
+// as chunks named for what they are ("host require('Start.Lua.GameMain')"), and their errors
+// read "script error in <where>: <message>\n<traceback>".
 //
 // Settled behaviour: `reset` is cleared whenever StartGame has an environment, so quit and
 // focus reach the scripts again after a restart; StartGame tries to create the environment
@@ -69,8 +71,6 @@ public:
     static constexpr std::string_view kBridgeModuleName = "orvane";
     /// How many times StartGame tries to create the environment.
     static constexpr int kEnvAttempts = 3;
-    /// Prefix of the script error lines: "<prefix> : <message>\n <traceback>".
-    static constexpr std::string_view kErrorPrefix = "LuaException";
 
     /// The environment; none before StartGame and after Reset.
     std::unique_ptr<LuaEnv> luaEnv;
@@ -80,6 +80,10 @@ public:
     LuaRef require;
     /// Set by Reset; while set, quit and focus events are not forwarded.
     bool reset = false;
+    /// Whether the last StartGame got through require of the main module and GameMain.Start.
+    bool gameStarted = false;
+    /// Why the last StartGame did not start the scripts (empty when it did, or before one).
+    std::string startError;
     /// Makes the environments (LuaEnv::Create unless replaced, e.g. by an embedder or a test).
     std::function<std::unique_ptr<LuaEnv>()> createEnv = &LuaEnv::Create;
 
@@ -101,7 +105,8 @@ public:
     static void InstallBuiltInScripts();
     /// InitLuaEnv (with retries), require of gameMainScriptName, GameMain.Start(game parameter).
     void StartGame();
-    /// Runs `chunk` (chunk name "chunk"); a script error is written as an error line.
+    /// Runs `chunk` (chunk name "LuaManager.SafeDoString"); a script error is written as an
+    /// error line.
     void SafeDoString(std::string_view chunk);
     /// Runs the script at `path` (rewritten as CustomLoader does) and returns its first result
     /// when it is a table. Engine::ScriptError when the chunk fails to load or run.
@@ -141,8 +146,9 @@ public:
     /// without an environment; a script error is written as an error line.
     void OnReceivedMessage(const std::string& text);
 
-    /// Writes the script error line for `error` (message and traceback).
-    static void LogScriptError(const std::exception& error);
+    /// Writes the error line of a call the host made into the scripts at `where`:
+    /// "script error in <where>: <message>\n<traceback>".
+    static void LogScriptError(const std::string& where, const std::exception& error);
 
 protected:
     void Init() override;

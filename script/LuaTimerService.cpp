@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
 namespace Orvane {
@@ -280,10 +281,10 @@ void LuaTimerService::RunDue() {
         try {
             again = timer->handler && timer->handler(timer->sn);
         } catch (const std::exception& e) {
-            Engine::Log::Error(name_ + ": handler of timer " + std::to_string(timer->sn) + " failed: " + e.what());
+            Engine::LogEscapedException(name_ + " handler of timer " + std::to_string(timer->sn), e);
             failed = true;
         } catch (...) {
-            Engine::Log::Error(name_ + ": handler of timer " + std::to_string(timer->sn) + " failed");
+            Engine::Log::Error("unknown exception in " + name_ + " handler of timer " + std::to_string(timer->sn));
             failed = true;
         }
         timer->running = false;

@@ -13,12 +13,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 cmd="${1:-run}"; shift || true
+# ORVANE_DEVELOPER=ON makes compiler warnings errors (CI sets it).
+developer="${ORVANE_DEVELOPER:-OFF}"
 
 bash scripts/deps.sh
 
 configure_build() {  # dir, extra cmake args...
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake -S . -B "$dir" -G Ninja -DORVANE_DEVELOPER="$developer" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -55,7 +57,7 @@ case "$cmd" in
       with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R 'RenderWindowTest' ;;
   test-tsan)
     # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web requests).
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \
+    cmake -S . -B build-tsan -G Ninja -DORVANE_DEVELOPER="$developer" -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-tsan.configure.log 2>&1 \
       || { cat build-tsan.configure.log; exit 1; }
     cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_engine_tests

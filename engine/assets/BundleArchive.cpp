@@ -122,7 +122,8 @@ std::optional<std::uint64_t> BundleArchive::Find(const std::string& name) const 
 bool BundleArchive::Read(std::uint64_t index, std::string& out, std::uint64_t maxBytes, std::string& error) const {
     zip_t* z = impl_->zip.get();
     const char* rawName = zip_get_name(z, index, 0);
-    const std::string name = rawName ? rawName : "#" + std::to_string(index);
+    // Appended rather than "#" + ...: g++ 12 warns falsely (-Wrestrict) on that form when optimising.
+    const std::string name = rawName ? rawName : std::string("#").append(std::to_string(index));
     const auto fail = [&](const std::string& problem) {
         error = "entry '" + name + "' " + problem;
         return false;

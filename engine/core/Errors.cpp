@@ -21,7 +21,9 @@ std::string DemangledTypeName(const std::type_info& type) {
 }
 
 void LogEscapedException(const std::string& where, const std::exception& e) {
-    Log::Error(ExceptionTypeName(e) + " in " + where + ": " + e.what());
+    const auto* engine = dynamic_cast<const EngineError*>(&e);
+    if (engine && engine->raisedByScript()) Log::Error("script error in " + where + ": " + e.what());
+    else Log::Error(ExceptionTypeName(e) + " in " + where + ": " + e.what());
 }
 
 void LogEscapedUnknown(const std::string& where) { Log::Error("unknown exception in " + where); }

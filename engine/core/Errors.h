@@ -12,6 +12,8 @@ namespace Engine {
 class EngineError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    /// Whether a script raised it (its error lines then read "script error in <where>: ...").
+    virtual bool raisedByScript() const noexcept { return false; }
 };
 
 /// A bad argument from the caller (empty name, out-of-range value, wrong type).
@@ -52,7 +54,9 @@ std::string DemangledTypeName(const std::type_info& type);
 std::string ExceptionTypeName(const std::exception& e);
 
 /// Logs an exception that escaped `where` ("Update of Reel (Orvane::Reel)") with its type
-/// and message as one error line. For the frame loop and task runner.
+/// and message as one error line; a script's error reads "script error in <where>: <message>"
+/// (its message carries the traceback). For the frame loop, the task runner and every call
+/// the host makes into scripts.
 void LogEscapedException(const std::string& where, const std::exception& e);
 void LogEscapedUnknown(const std::string& where);
 

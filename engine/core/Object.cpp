@@ -1,11 +1,14 @@
 #include "engine/core/Object.h"
 
 #include <atomic>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/core/Errors.h"
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Runtime.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace Engine {
 namespace {
@@ -22,7 +25,9 @@ Object::Object(std::string name)
 Object::~Object() { life_->object = nullptr; }
 
 std::string Object::ToString() const {
-    return name_ + " (" + DemangledTypeName(typeid(*this)) + ")";
+    // The name scripts know the type by; the C++ name for types scripts cannot reach.
+    const TypeInfo* type = Registry::Instance().Find(std::type_index(typeid(*this)));
+    return name_ + " (" + (type ? type->DisplayName() : DemangledTypeName(typeid(*this))) + ")";
 }
 
 void Destroy(Object* object, float delay) {

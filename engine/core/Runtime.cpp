@@ -99,6 +99,7 @@ void Runtime::Step(float dt) {
     invokes_->RunDue();
     lifecycle_->RunLateUpdate();
     RunHooks(FramePhase::Render);
+    input_.pointerEvents.clear();  // delivered in this frame's update
     lifecycle_->ProcessDestroyQueue();
     scenes_->ReleaseUnloadedScenes();
 }

@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.h"
 
+#include "engine/core/ComponentTypeName.h"
 #include "engine/core/Errors.h"
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace Engine {
@@ -41,6 +43,24 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent, TransformK
 }
 
 RectTransform* SceneObject::rectTransform() const noexcept { return dynamic_cast<RectTransform*>(transform_); }
+
+RectTransform* SceneObject::UseRectTransform() {
+    if (RectTransform* rect = rectTransform()) return rect;
+    auto rect = std::make_unique<RectTransform>();
+    Transform* old = transform_;
+    rect->owner_ = this;
+    rect->Object::SetName(name());
+    rect->localPosition_ = old->localPosition_;
+    rect->localRotation_ = old->localRotation_;
+    rect->localScale_ = old->localScale_;
+    rect->parent_ = old->parent_;
+    rect->children_ = std::move(old->children_);
+    for (const auto& child : rect->children_) child->transform_->parent_ = rect.get();
+    transform_ = rect.get();
+    for (auto& component : components_)
+        if (component.get() == old) component = std::move(rect);  // the old transform goes here
+    return rectTransform();
+}
 
 void SceneObject::SetName(std::string name) {
     for (auto& c : components_) c->Object::SetName(name);
@@ -92,6 +112,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {
+    // The one transform becomes a rectangle transform: how script-made objects join UI.
+    if (const TypeInfo* rect = Registry::Instance().Find<RectTransform>(); rect && &type == rect)
+        return UseRectTransform();
     const auto& factory = type.AddComponentFactory();
     if (!factory) throw NotFoundError("type '" + type.name() + "' cannot be added as a component");
     Object* created = factory(*this);
@@ -181,13 +204,11 @@ void DontDestroyOnLoad(SceneObject* object) {
 namespace Engine {
 
 /// The first live component whose reflected type is, or derives from, the type named
-/// `typeName` (registered name or script path, or the script path's last part).
+/// `typeName` (any name ComponentTypeName.h accepts).
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName) {
-    const Registry& registry = Registry::Instance();
-    const TypeInfo* wanted = registry.FindByName(typeName);
-    if (wanted == nullptr) wanted = registry.FindByScriptPath(typeName);
-    if (wanted == nullptr) wanted = registry.FindByScriptPath("Host.Engine." + std::string(typeName));
-    if (wanted == nullptr) throw NotFoundError("GetComponent: unknown type '" + std::string(typeName) + "'");
+    std::string problem;
+    const TypeInfo* wanted = FindTypeByAnyName(typeName, false, problem);
+    if (wanted == nullptr) throw NotFoundError("GetComponent: " + problem);
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component* c = object.componentAt(i);
         if (c->IsDestroyRequested()) continue;
@@ -212,11 +233,9 @@ void RegisterSceneObjectType(Registry& r) {
                 {"type"})
         .Method("AddComponent",
                 [](SceneObject& o, const std::string& type) {
-                    const Registry& registry = Registry::Instance();
-                    const TypeInfo* info = registry.FindByName(type);
-                    if (info == nullptr) info = registry.FindByScriptPath(type);
-                    if (info == nullptr) info = registry.FindByScriptPath("Host.Engine." + type);
-                    if (info == nullptr) throw NotFoundError("AddComponent: unknown type '" + type + "'");
+                    std::string problem;
+                    const TypeInfo* info = FindTypeByAnyName(type, true, problem);
+                    if (info == nullptr) throw NotFoundError("AddComponent: " + problem);
                     return o.AddComponent(*info);
                 },
                 {"type"})

@@ -38,6 +38,10 @@ public:
     Transform* transform() const noexcept { return transform_; }
     /// The RectTransform when this is a UI object, else null.
     RectTransform* rectTransform() const noexcept;
+    /// Makes the transform a rectangle transform (same place, parent and children; handles
+    /// to the old transform go null) unless it is one; returns it. AddComponent of
+    /// RectTransform does this.
+    RectTransform* UseRectTransform();
 
     void SetName(std::string name) override;
 

@@ -18,12 +18,24 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+/// A press or release of a pointer, queued in the order it happened so that several in
+/// one frame (a fast click) all reach the UI.
+struct PointerEvent {
+    enum class Kind { Down, Up };
+    int pointerId = -1;  // -1: the mouse's first button; else a touch's finger id
+    Kind kind = Kind::Down;
+    Vector2 position;  // screen pixels, origin bottom-left
+};
+
 /// The input state of the current frame (owned by the runtime).
 struct InputState {
     std::vector<Touch> touches;
     Vector2 mousePosition;
     bool mouseButtons[3] = {false, false, false};
     bool mousePresent = true;
+    /// This frame's presses and releases in order (the state above is where they ended);
+    /// the UI event system delivers each one, and the runtime clears them after the frame.
+    std::vector<PointerEvent> pointerEvents;
 };
 
 /// What the UI layer answers about pointers; the UI event system registers one with the

@@ -59,6 +59,10 @@ public:
     virtual bool screenshotWritten() const noexcept = 0;
     /// Why the requested screenshot could not be written ("" when it was, or is not due yet).
     virtual std::string screenshotError() const = 0;
+    /// Writes the last frame ended to the requested screenshot's path now (for a run that
+    /// ends before the requested frame). False when no frame was drawn or the write failed
+    /// (screenshotError() says why).
+    virtual bool WriteScreenshotOfLastFrame() { return false; }
 
     /// Texture sampling. Nearest (the default) gives the same pixels on the software and
     /// GPU renderers, which tests and screenshots rely on; Linear looks better in a window

@@ -213,6 +213,16 @@ void SdlBackend::WriteScreenshot() {
     Log::Error(screenshotError_);
 }
 
+bool SdlBackend::WriteScreenshotOfLastFrame() {
+    if (screenshotPath_.empty()) return false;
+    if (frames_ == 0 || inFrame_ || !pixelsSurvivePresent()) {
+        screenshotError_ = "cannot write screenshot '" + screenshotPath_ + "': no frame was drawn";
+        return false;
+    }
+    WriteScreenshot();  // the render target still holds the last frame
+    return screenshotWritten_;
+}
+
 void SdlBackend::EndFrame() {
     ++frames_;
     if (frames_ == screenshotFrame_) WriteScreenshot();

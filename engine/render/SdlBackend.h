@@ -42,6 +42,7 @@ public:
     long long frameNumber() const noexcept override { return frames_; }
     void SetScreenshot(long long frameNumber, std::string path) override;
     bool screenshotWritten() const noexcept override { return screenshotWritten_; }
+    bool WriteScreenshotOfLastFrame() override;
     std::string screenshotError() const override { return screenshotError_; }
     void SetKeepLastFrame(bool keep) override { keepLastFrame_ = keep; }
     void SetTextureFiltering(TextureFiltering filtering) override;

@@ -90,8 +90,14 @@ public:
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.which == SDL_TOUCH_MOUSEID) break;
                     input.mousePosition = MousePoint(event.button.x, event.button.y, toScreen);
-                    if (int index = ButtonIndex(event.button.button); index >= 0)
+                    if (int index = ButtonIndex(event.button.button); index >= 0) {
                         input.mouseButtons[index] = event.type == SDL_MOUSEBUTTONDOWN;
+                        if (index == 0)
+                            input.pointerEvents.push_back({-1,
+                                                           event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down
+                                                                                             : PointerEvent::Kind::Up,
+                                                           input.mousePosition});
+                    }
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
@@ -148,12 +154,15 @@ private:
             const int id = FreeFingerId();
             fingers_[finger.fingerId] = id;
             input.touches.push_back(Touch{id, position, {}, TouchPhase::Began});
+            input.pointerEvents.push_back({id, PointerEvent::Kind::Down, position});
             return;
         }
         touch->deltaPosition += position - touch->position;
         touch->position = position;
-        if (finger.type == SDL_FINGERUP)
+        if (finger.type == SDL_FINGERUP) {
             touch->phase = TouchPhase::Ended;
+            input.pointerEvents.push_back({touch->fingerId, PointerEvent::Kind::Up, position});
+        }
         else if (touch->phase != TouchPhase::Began)
             touch->phase = TouchPhase::Moved;
     }

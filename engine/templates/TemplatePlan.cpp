@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypeName.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -9,23 +10,15 @@
 #include "engine/templates/TemplateReader.h"
 
 namespace Engine::detail {
-namespace {
 
-std::string_view ShortName(const TypeInfo& type) {
-    std::string_view s = type.scriptPath().empty() ? std::string_view(type.name()) : type.scriptPath();
-    const std::size_t dot = type.scriptPath().empty() ? s.rfind("::") : s.rfind('.');
-    if (dot == std::string_view::npos) return s;
-    return s.substr(dot + (type.scriptPath().empty() ? 2 : 1));
-}
-
-/// Whether a member may be written by a template: not the object's name, not the
-/// hierarchy (which the template's own tree gives).
 bool IsTemplateMember(const InstanceMemberInfo& member, const CoreTypes& core) {
     const TypeInfo* declaring = member.declaringType;
     if (declaring == core.object || declaring == core.component || declaring == core.sceneObject) return false;
     if (declaring == core.transform && member.name == "parent") return false;
     return true;
 }
+
+namespace {
 
 class Planner {
 public:
@@ -258,31 +251,7 @@ std::string ProblemPrefix(const std::string& templateName, const ObjectPlan& obj
 }
 
 const TypeInfo* FindComponentType(std::string_view name, std::string& problem) {
-    const Registry& registry = Registry::Instance();
-    const TypeInfo* component = registry.Find<Component>();
-    auto isComponent = [&](const TypeInfo* t) {
-        return t != nullptr && component != nullptr && t->kind() == TypeKind::Class && t->IsA(*component);
-    };
-    const TypeInfo* type = registry.FindByName(name);
-    if (type == nullptr) type = registry.FindByScriptPath(name);
-    if (type == nullptr) type = registry.FindByScriptPath("Host.Engine." + std::string(name));
-    if (type != nullptr) {
-        if (isComponent(type)) return type;
-        problem = "type '" + std::string(name) + "' is not a component type";
-        return nullptr;
-    }
-    std::vector<const TypeInfo*> matches;
-    for (const TypeInfo* t : registry.All())
-        if (isComponent(t) && ShortName(*t) == name) matches.push_back(t);
-    if (matches.size() == 1) return matches.front();
-    if (matches.empty()) {
-        problem = "unknown component type '" + std::string(name) + "'";
-        return nullptr;
-    }
-    problem = "component type '" + std::string(name) + "' is ambiguous (";
-    for (std::size_t i = 0; i < matches.size(); ++i) problem += (i ? ", " : "") + matches[i]->DisplayName();
-    problem += ")";
-    return nullptr;
+    return FindTypeByAnyName(name, true, problem);
 }
 
 ObjectPlan PlanTemplate(const JsonNode& root, const std::string& templateName, std::vector<std::string>& problems) {

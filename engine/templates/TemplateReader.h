@@ -52,6 +52,10 @@ struct CoreTypes {
 };
 CoreTypes FindCoreTypes();
 
+/// Whether a member may be written by a template: not the object's name, not the
+/// hierarchy (which the template's own tree gives).
+bool IsTemplateMember(const InstanceMemberInfo& member, const CoreTypes& core);
+
 /// "template 'T': object 'Root/A': " and, with a component, "component 'Image': ".
 std::string ProblemPrefix(const std::string& templateName, const ObjectPlan& object, const ComponentPlan* component);
 

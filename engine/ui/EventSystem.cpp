@@ -56,6 +56,14 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 
 void EventSystem::Process() {
     const InputState input = runtime_.input();  // a copy: handlers may change the state
+    // Presses and releases in the order they came, so that a press and a release in one
+    // frame still click; the state pass below then finds each pointer where it ended.
+    for (const PointerEvent& event : input.pointerEvents) {
+        PointerState& s = pointers_[event.pointerId];
+        s.data.pointerId = event.pointerId;
+        const bool down = event.kind == PointerEvent::Kind::Down;
+        ProcessPointer(s, event.position, down && !s.down, !down && s.down, event.pointerId != kMouseId);
+    }
     std::set<int> present;
     if (!input.touches.empty()) {
         for (const Touch& t : input.touches) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -45,7 +46,7 @@ public:
             try {
                 (*l.action)(args...);
             } catch (const std::exception& e) {
-                Log::Error(std::string("UI event action failed: ") + e.what());
+                LogEscapedException("a UI event listener", e);
             }
         }
     }

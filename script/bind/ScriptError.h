@@ -10,6 +10,7 @@ namespace Engine {
 class ScriptError : public EngineError {
 public:
     ScriptError(std::string message, std::string traceback);
+    bool raisedByScript() const noexcept override { return true; }
 
     /// The Lua error message alone ("chunk:3: attempt to index a nil value").
     const std::string& message() const noexcept { return message_; }

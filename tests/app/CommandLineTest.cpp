@@ -34,7 +34,12 @@ TEST(HostCommandLineTest, OptionsReachTheirFields) {
     EXPECT_EQ(c.logLevel, Engine::LogLevel::Warning);
 
     CommandLine s;
-    ASSERT_TRUE(Parse({"--screenshot", "out.png", "--frames", "30", "--api=luals"}, s, error)) << error;
+    ASSERT_TRUE(Parse({"--screenshot", "out.png", "--frames", "30", "--api=luals", "--fast", "--input", "clicks.txt"}, s,
+                      error))
+        << error;
+    EXPECT_TRUE(s.fast);
+    EXPECT_EQ(s.inputFile, "clicks.txt");
+    EXPECT_FALSE(c.fast);
     EXPECT_EQ(s.display, DisplayMode::Screenshot);
     EXPECT_EQ(s.screenshotFile, "out.png");
     EXPECT_EQ(s.frames, 30);
@@ -52,8 +57,9 @@ TEST(HostCommandLineTest, BadArgumentsAreNamed) {
         {{"--seconds", "soon"}, "--seconds needs a non-negative number, got 'soon'"},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot be combined"},
         {{"--log-level", "loud"}, "--log-level must be info, warning or error, got 'loud'"},
-        {{"--api=xml"}, "--api accepts only =luals, got '--api=xml'"},
-        {{"--fast"}, "unknown argument '--fast'"},
+        {{"--api=xml"}, "--api accepts =luals or =templates, got '--api=xml'"},
+        {{"--quick"}, "unknown argument '--quick'"},
+        {{"--input"}, "--input needs a value"},
     };
     for (const auto& c : cases) {
         CommandLine out;

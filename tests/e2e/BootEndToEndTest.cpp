@@ -125,7 +125,7 @@ function GameMain.OnApplicationFocus(focused) end
     EXPECT_EQ(r.Count("e2e: start "), 2) << r.Describe();
     EXPECT_EQ(r.Count("需要拷贝"), 1);  // the restart found the copy current
     EXPECT_EQ(server->RequestCount(VersionListAddress()), 3);
-    EXPECT_FALSE(r.Has("LuaException")) << r.Describe();
+    EXPECT_FALSE(r.Has("script error in")) << r.Describe();
     EXPECT_EQ(Lines(ContentProblems(world.data(), world.Published(TwoVersions::kLatest), MainContent)), "");
 }
 

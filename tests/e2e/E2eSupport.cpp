@@ -199,8 +199,9 @@ std::string RunPack(const std::vector<std::string>& args) {
 
 ProcessResult RunHost(const fs::path& package, const fs::path& data, const fs::path& outputFile,
                       const RunOptions& options) {
-    return RunProcess({ORVANE_BIN, "--package", package.string(), "--data", data.string(), "--headless"}, outputFile,
-                      options);
+    // Unpaced: the tests time downloads and kills, not frames.
+    return RunProcess({ORVANE_BIN, "--package", package.string(), "--data", data.string(), "--headless", "--fast"},
+                      outputFile, options);
 }
 
 // ---- content sources ------------------------------------------------------------------------

@@ -79,7 +79,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& o
 /// Runs orvane-pack; throws std::runtime_error with its output when it fails.
 std::string RunPack(const std::vector<std::string>& args);
 
-/// Runs the host headless on `package` with the data folder `data`.
+/// Runs the host headless and unpaced (--fast) on `package` with the data folder `data`.
 ProcessResult RunHost(const fs::path& package, const fs::path& data, const fs::path& outputFile,
                       const RunOptions& options = {});
 

@@ -182,6 +182,18 @@ TEST_F(SoundPlayerTest, AGameSoundWhileEveryGameChannelIsBusyIsDropped) {
     EXPECT_EQ(GameChannels(), (Names{"d", "b", "c"}));
 }
 
+TEST_F(SoundPlayerTest, APlayerWithoutGameChannelsPlaysOnItsOwnAndBusyDropsAreWarnedOnce) {
+    player->gameSourceList.clear();  // a scene that set none
+    ScopedLogCapture log;
+    Cache("a");
+    player->PlayGameSound("ui", "a");
+    ASSERT_EQ(player->gameSourceList.size(), static_cast<std::size_t>(Player::kDefaultGameSources));
+    EXPECT_TRUE(player->gameSourceList[0]->isPlaying());
+    EXPECT_EQ(player->gameSourceList[0]->clip()->name(), "a");
+    for (int i = 1; i < Player::kDefaultGameSources + 2; ++i) player->PlayGameSound("ui", "a");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "every game sound channel is busy"), 1u);
+}
+
 TEST_F(SoundPlayerTest, SwitchingGameSoundsOffIgnoresOnlyGameSounds) {
     Cache("click");
     Cache("theme");

@@ -11,12 +11,14 @@
 
 #include "RenderTemplateScene.h"
 #include "RenderTestSupport.h"
+#include "UiTestSupport.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Backends.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
 
 namespace RenderTest {
 namespace {
@@ -190,6 +192,50 @@ TEST(RenderWindowTest, InputPumpConvertsMouseAndFingersAndCloseRequestsQuit) {
     SDL_PushEvent(&quit);
     runtime.Step(0.016f);
     EXPECT_TRUE(runtime.quitRequested());
+}
+
+// A press and a release that reach the window within one frame are a click.
+TEST(RenderWindowTest, PressAndReleaseWithinOneFrameClick) {
+    std::string skip;
+    auto window = OpenWindow(skip);
+    if (!window) GTEST_SKIP() << skip;
+    Engine::RuntimeOptions options;
+    options.device = std::make_shared<Engine::DeviceProfile>(Engine::DeviceProfile::Default());
+    options.device->screenWidth = kWidth;
+    options.device->screenHeight = kHeight;
+    Engine::Runtime runtime(options);
+    runtime.Subsystem<Engine::RenderSystem>().SetBackend(std::move(window));
+    Engine::SceneObject* canvas = UiTest::MakeCanvas("Canvas");
+    auto* button = UiTest::MakeImage("Button", canvas, 0, 0, kWidth, kHeight)->sceneObject()->AddComponent<Engine::Button>();
+    int clicks = 0;
+    button->onClick().AddListener([&] { ++clicks; });
+    runtime.Step(0.016f);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "finger");
+        for (const bool down : {true, false}) {
+            SDL_Event event{};
+            if (mouse) {
+                event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                event.button.x = kWidth / 2;
+                event.button.y = kHeight / 2;
+            } else {
+                event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+                event.tfinger.fingerId = 5;
+                event.tfinger.x = 0.5f;
+                event.tfinger.y = 0.5f;
+            }
+            SDL_PushEvent(&event);
+        }
+        const int before = clicks;
+        runtime.Step(0.016f);
+        runtime.Step(0.016f);
+        EXPECT_EQ(clicks, before + 1);
+    }
 }
 
 }  // namespace

@@ -38,6 +38,22 @@ TEST_F(UiEventTest, PressAndReleaseOnAnObjectClickIt) {
     EXPECT_EQ(TakeEvents(), (Events{"A.Down", "A.Up", "A.Click"}));
 }
 
+TEST_F(UiEventTest, QueuedPressesAndReleasesOfOneFrameAreDeliveredInOrder) {
+    Record(a);
+    Record(b);
+    using Kind = PointerEvent::Kind;
+    runtime.input().pointerEvents = {{-1, Kind::Down, Vector2(150, 150)}, {-1, Kind::Up, Vector2(150, 150)},
+                                     {-1, Kind::Down, Vector2(350, 150)}, {-1, Kind::Up, Vector2(350, 150)},
+                                     {3, Kind::Down, Vector2(150, 150)},  {3, Kind::Up, Vector2(150, 150)}};
+    runtime.input().mousePosition = Vector2(350, 150);  // where the mouse ended, button up
+    runtime.Step(0.016f);
+    EXPECT_EQ(TakeEvents(), (Events{"A.Enter", "A.Down", "A.Up", "A.Click", "A.Exit", "B.Enter", "B.Down", "B.Up",
+                                    "B.Click", "A.Enter", "A.Down", "A.Up", "A.Click", "A.Exit"}));
+    EXPECT_TRUE(runtime.input().pointerEvents.empty());  // delivered once
+    runtime.Step(0.016f);
+    EXPECT_EQ(TakeEvents(), Events{});
+}
+
 TEST_F(UiEventTest, PressOnOneReleaseOnAnotherIsNoClick) {
     auto* handler = a->AddComponent<Button>();  // a down/click handler without drag
     int clicks = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "net/LoopbackPeer.h"
 #include "net/StreamBuffer.h"
 #include "net/VbTcpNetwork.h"
@@ -147,6 +148,46 @@ protected:
 private:
     std::size_t threadsBefore_ = 0;
 };
+
+// A connected network that nothing pumps (never handed to LuaManager.SetNetWork) says so
+// once instead of leaving OnConnect silently undelivered; a pumped one never does.
+TEST_F(TcpNetworkTest, ANetworkThatNobodyPumpsIsWarnedAboutOnce) {
+    constexpr const char* kWarning = "nothing delivers them";
+    Engine::Runtime runtime;
+    LoopbackListener server;
+    std::thread peer([&] {
+        PeerConnection c = server.Accept();
+        c.ReceiveUntilClosed();
+    });
+    net->SetHostPort("127.0.0.1", server.port());
+    const auto start = std::chrono::steady_clock::now();
+    net->Connect();
+    // Frames run, but nothing calls UpdateNetwork.
+    ASSERT_TRUE(Until([&] { return log.Count(Engine::LogLevel::Warning, kWarning) > 0; }, [&] { runtime.Step(0.016f); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, VbTcpNetwork::kUndeliveredWarning);
+    runtime.StepFrames(10, 0.016f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, kWarning), 1u);
+    EXPECT_TRUE(rec.events.empty());
+    ASSERT_TRUE(PumpUntil(*net, [&] { return !rec.events.empty(); }));  // still there to deliver
+    net->Dispose();
+    peer.join();
+
+    auto pumped = std::make_shared<VbTcpNetwork>();
+    Recorder pumpedRec;
+    pumpedRec.Attach(*pumped);
+    LoopbackListener second;
+    std::thread secondPeer([&] {
+        PeerConnection c = second.Accept();
+        c.ReceiveUntilClosed();
+    });
+    pumped->SetHostPort("127.0.0.1", second.port());
+    pumped->Connect();
+    ASSERT_TRUE(PumpUntil(*pumped, [&] { return !pumpedRec.events.empty(); }));
+    runtime.StepFrames(5, 0.016f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, kWarning), 1u);
+    pumped->Dispose();
+    secondPeer.join();
+}
 
 TEST_F(TcpNetworkTest, FramesFromAServerArriveAsPacketsAlsoOneBytePerRead) {
     LoopbackListener server;

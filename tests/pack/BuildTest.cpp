@@ -252,6 +252,9 @@ const ErrorCase kErrorCases[] = {
      {"ui/lobby/lobby.template.json:5: components[0].icon", "\"uncommon\""}},
     {"NotAnImage", [](const fs::path& s) { Put(s / "ui/lobby/bg.png", "text"); }, {"ui/lobby/bg.png", "PNG or JPEG"}},
     {"NotAWav", [](const fs::path& s) { Put(s / "common/click.wav", "text"); }, {"common/click.wav", "WAV"}},
+    // Checked whether or not the scripts are precompiled.
+    {"ScriptSyntaxError", [](const fs::path& s) { Put(s / "lua/Start/Main.lua", "local t = {\n  x = 1,\n  y = = 2\n}\n"); },
+     {"lua/Start/Main.lua: the script does not load: Start/Main.lua:3:", "unexpected symbol near '='"}},
     {"ScriptFolderWithoutScripts", [](const fs::path& s) { Replace(s / "pack.json", "\"lua/Start\"", "\"lua/None\""); },
      {"pack.json:18: scripts.Start", "no .lua file"}},
     {"AtlasTooSmall", [](const fs::path& s) { Replace(s / "pack.json", "\"name\": \"common\",", "\"maxSize\": 16,"); Put(s / "common/sprites/big.png", Png(16, 16, [](int, int) { return Rgba{1, 2, 3, 255}; })); },
@@ -285,7 +288,7 @@ TEST_F(BuildTest, LuacMissingIsAClearErrorAndPrecompiledChunksLoad) {
     EXPECT_EQ(Snapshot(Dir("out")), Snapshot(Dir("again")));
 
     Put(Src("lua/Start/Main.lua"), "local x = = 1\n");
-    EXPECT_THAT(ErrorOf([&] { Build(Dir("out"), options); }), HasSubstr("lua/Start/Main.lua: luac failed: "));
+    EXPECT_THAT(ErrorOf([&] { Build(Dir("out"), options); }), HasSubstr("lua/Start/Main.lua: the script does not load: "));
 }
 
 }  // namespace

@@ -96,6 +96,18 @@ TEST_F(AssetBundleMgrTest, MissingAssetLogsTheBundleListingAndKeepsTheRequester)
     EXPECT_EQ(Requesters("ui"), (Strings{"R1", "R2", "R3"}));
 }
 
+TEST_F(AssetBundleMgrTest, TheFirstLookUpOfAMissingAssetLogsItToo) {
+    Initialize({{"ui", {}}, {"fx", {}}});
+    WriteBundle("ui", {{"one", "1"}});
+    WriteBundle("fx", {{"one", "1"}});
+    Engine::ScopedLogCapture log;
+    // Each look-up opens its bundle (nothing registered yet).
+    EXPECT_EQ(Mgr::GetAsset<TextAsset>("ui", "onne", "R"), nullptr);
+    EXPECT_EQ(Mgr::GetAsset("fx", "onne", Engine::AssetKind::TextAsset, "R"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "ui加载资源onne失败"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, "fx加载资源onne失败"), 1u);
+}
+
 TEST_F(AssetBundleMgrTest, BundleThatFailsToOpenIsRegisteredWithoutHandleAndFetchesStaySilent) {
     Initialize({{"gone", {}}});
     {

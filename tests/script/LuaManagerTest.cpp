@@ -58,12 +58,15 @@ TEST_F(LuaManagerTest, ErrorsOfTheMainModuleAndOfStartAreLoggedAndSwallowed) {
         const char* name;
         std::string main;
         const char* expected;
-        std::size_t lines;  // the module's error, then Start's when GameMain is missing
+        const char* where;
     };
     const std::vector<Case> cases = {
-        {"start raises", "GameMain = {}\nfunction GameMain.Start() error('boom in start') end", "boom in start", 1},
-        {"no GameMain", "x = 1", "LuaException : ", 1},
-        {"module raises", "error('boom in module')", "boom in module", 2},
+        {"start raises", "GameMain = {}\nfunction GameMain.Start() error('boom in start') end", "boom in start",
+         "script error in GameMain.Start: "},
+        {"no GameMain", "x = 1", "script error in GameMain.Start: ", "script error in GameMain.Start: "},
+        // A failed main module leaves GameMain.Start uncalled.
+        {"module raises", "error('boom in module')", "boom in module",
+         "script error in require('Start.Lua.GameMain'): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,9 +74,12 @@ TEST_F(LuaManagerTest, ErrorsOfTheMainModuleAndOfStartAreLoggedAndSwallowed) {
         Manager().Reset();
         ScopedLogCapture cap;
         Manager().StartGame();
-        EXPECT_EQ(cap.Count(LogLevel::Error, c.expected), c.lines == 2 ? 1u : c.lines);
-        EXPECT_EQ(cap.Count(LogLevel::Error, "LuaException : "), c.lines);
-        EXPECT_EQ(cap.Count(LogLevel::Error, "stack traceback:"), c.lines) << "each line carries the traceback";
+        EXPECT_EQ(cap.Count(LogLevel::Error, c.expected), 1u);
+        EXPECT_EQ(cap.Count(LogLevel::Error, c.where), 1u);
+        EXPECT_EQ(cap.Count(LogLevel::Error, "script error in "), 1u);
+        EXPECT_EQ(cap.Count(LogLevel::Error, "stack traceback:"), 1u) << "the line carries the traceback";
+        EXPECT_FALSE(Manager().gameStarted);
+        EXPECT_FALSE(Manager().startError.empty());
         ASSERT_TRUE(Manager().luaEnv) << "the host keeps running";
         EXPECT_EQ(Eval("1 + 1"), "2");
     }
@@ -335,7 +341,7 @@ function GameMain.OnApplicationFocus() error('focus failed') end)lua"}});
     Manager().StartGame();
     ScopedLogCapture cap;
     runtime.SendApplicationQuit();
-    EXPECT_EQ(cap.Count(LogLevel::Error, "LuaException : "), 1u);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "script error in GameMain.OnApplicationQuit: "), 1u);
     EXPECT_EQ(cap.Count(LogLevel::Error, "quit failed"), 1u);
     runtime.SendApplicationFocus(true);
     EXPECT_EQ(cap.Count(LogLevel::Error, "focus failed"), 1u) << "the engine logs what escapes the callback";
@@ -359,12 +365,32 @@ TEST_F(LuaManagerTest, ReceivedMessagesArePassedAsTextUnchanged) {
     }
 }
 
-TEST_F(LuaManagerTest, ReceivedMessageErrorsAreLogged) {
+TEST_F(LuaManagerTest, OptionalContractFunctionsMayBeAbsent) {
     WriteModule("start", {{"Start/Lua/GameMain.lua", "GameMain = {Start = function() end}"}});
+    Manager().StartGame();
+    EXPECT_TRUE(Manager().gameStarted);
+    ScopedLogCapture cap;
+    Manager().OnReceivedMessage("x");
+    runtime.SendApplicationFocus(false);
+    runtime.SendApplicationQuit();
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "GameMain.OnReceivedMessage is not defined"), 1u) << "a message was lost";
+}
+
+TEST_F(LuaManagerTest, HostStartedCallsNameThemselvesInTheirErrors) {
+    WriteModule("start", {{"Start/Lua/GameMain.lua", R"lua(
+GameMain = {Start = function() end}
+function GameMain.OnReceivedMessage(text) error('bad message ' .. text) end)lua"}});
     Manager().StartGame();
     ScopedLogCapture cap;
     Manager().OnReceivedMessage("x");
-    EXPECT_EQ(cap.Count(LogLevel::Error, "LuaException : "), 1u) << "no handler: a logged error, not a crash";
+    Manager().SafeDoString("local a = nil; a.b = 1");
+    Manager().SafeDoString("print('from', 'print', 1, nil)");
+    EXPECT_EQ(cap.Count(LogLevel::Error, "script error in GameMain.OnReceivedMessage: "), 1u);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "bad message x"), 1u);
+    EXPECT_EQ(cap.Count(LogLevel::Error, "script error in LuaManager.SafeDoString: LuaManager.SafeDoString:1:"), 1u);
+    EXPECT_FALSE(cap.Contains("[string")) << "no chunk shows as a bare string";
+    EXPECT_EQ(cap.Count(LogLevel::Info, "from\tprint\t1\tnil"), 1u) << "print writes to the host log";
 }
 
 // ---- frames and restart ------------------------------------------------------------------------

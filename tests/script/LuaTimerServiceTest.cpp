@@ -236,7 +236,7 @@ TEST_F(LuaTimerServiceTest, ThrowingHandlerIsLoggedNotRescheduledAndTheRestStill
     Steps(5);
     EXPECT_EQ(failing, 1);
     EXPECT_TRUE(after);
-    EXPECT_EQ(cap.Count(Engine::LogLevel::Error, "LuaTimer: handler of timer " + std::to_string(bad) + " failed: boom"), 1u);
+    EXPECT_EQ(cap.Count(Engine::LogLevel::Error, "in LuaTimer handler of timer " + std::to_string(bad) + ": boom"), 1u);
     EXPECT_TRUE(cap.Contains("stack traceback:"));
     EXPECT_TRUE(timers.IsLive(bad));  // until the scripts delete it
     timers.Delete(bad);

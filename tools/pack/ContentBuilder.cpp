@@ -168,6 +168,7 @@ private:
             asset.entry = asset.path;
             asset.source = file;
             asset.bytes = ReadSource(tree_, file);
+            CheckLuaSyntax(asset.bytes, scriptPath, file);
             if (compiler_) asset.bytes = compiler_->Compile(asset.bytes, scriptPath, file);
             Add(bundle, std::move(asset));
         }

@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <lua.hpp>
+
+#include <memory>
+
 #include "foundation/FileIo.h"
 #include "tools/pack/PackError.h"
 
@@ -26,6 +30,18 @@ std::string Trim(std::string text) {
 }
 
 }  // namespace
+
+void CheckLuaSyntax(const std::vector<std::uint8_t>& sourceText, const std::string& scriptPath,
+                    const std::string& sourceFile) {
+    const std::unique_ptr<lua_State, decltype(&lua_close)> L(luaL_newstate(), &lua_close);
+    if (!L) throw PackError::In(sourceFile, "cannot check the script: out of memory");
+    const std::string chunkName = "@" + scriptPath;
+    if (luaL_loadbufferx(L.get(), reinterpret_cast<const char*>(sourceText.data()), sourceText.size(),
+                         chunkName.c_str(), "bt") != LUA_OK) {
+        const char* message = lua_tostring(L.get(), -1);
+        throw PackError::In(sourceFile, std::string("the script does not load: ") + (message ? message : "?"));
+    }
+}
 
 fs::path FindProgram(const std::string& program) {
     if (program.empty()) return {};

@@ -1,5 +1,5 @@
 #pragma once
-// Optional precompilation of scripts with the stand-alone Lua compiler (luac5.4 from the
+// The scripts' syntax check (always) and optional precompilation with the stand-alone Lua compiler (luac5.4 from the
 // Debian package lua5.4). The compiler runs as a child process with an argument vector
 // (no shell), in a scratch folder where the script sits under its script path, so the
 // chunk's recorded source name is that path ("Start/Lua/GameMain.lua") whatever the
@@ -28,6 +28,12 @@ private:
     std::string program_;
     std::filesystem::path scratch_;
 };
+
+/// Parses `sourceText` with Lua's own parser (nothing runs) so that a script that cannot
+/// load never ships, precompiled or not. Raises PackError naming `sourceFile` with Lua's
+/// message, which names `scriptPath` and the line ("Start/Lua/GameMain.lua:3: ...").
+void CheckLuaSyntax(const std::vector<std::uint8_t>& sourceText, const std::string& scriptPath,
+                    const std::string& sourceFile);
 
 /// The file that running `program` would execute (PATH search for a bare name); empty
 /// when there is none.
