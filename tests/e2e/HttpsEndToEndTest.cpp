@@ -53,6 +53,15 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         return RunProcess(argv, world.Log(name));
     }
+    /// Points the package's config.txt at `url` instead of `old` (a new server's port).
+    void MoveConfig(const std::string& old, const std::string& url) {
+        const fs::path config = world.package() / "config.txt";
+        std::string text = ReadFile(config);
+        const std::size_t at = text.find(old);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, old.size(), url);
+        WriteFile(config, text);
+    }
     /// config.txt of the package with `member` (a JSON member text) added.
     void AddToConfig(const std::string& member) {
         const fs::path config = world.package() / "config.txt";
@@ -115,7 +124,9 @@ TEST_F(HttpsEndToEnd, UntrustedServersAreRefusedWithTheReason) {
                           Case{TestPki::Kind::Expired, "certificate has expired"},
                           Case{TestPki::Kind::UnknownCa, "unable to get local issuer certificate"}}) {
         SCOPED_TRACE(c.reason);
+        const std::string old = server->url();
         Serve(c.kind);
+        MoveConfig(old, server->url());
         fs::remove_all(world.data());
         const ProcessResult r = Boot("refused.txt", {"--ca-file", pki.caFile().string()});
         EXPECT_NE(r.exitCode, 0) << r.Describe();
