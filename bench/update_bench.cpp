@@ -382,6 +382,7 @@ void BM_Pass(benchmark::State& state, const PassSetup* setup) {
     const fs::path data = setup->root / "data";
     const fs::path curlOut = setup->root / "curl";
     const fs::path config = setup->root / "urls.curl";
+    fs::create_directories(setup->root);
     {
         std::ofstream out(config);
         for (const auto& entry : setup->entries)
@@ -411,7 +412,9 @@ void BM_Pass(benchmark::State& state, const PassSetup* setup) {
         passFirst = !passFirst;
         state.ResumeTiming();
         if (seconds < 0 || !curlRun || !curlRun->ok()) {
-            state.SkipWithError(seconds < 0 ? "the pass failed" : "curl failed");
+            const std::string why =
+                seconds < 0 ? "the pass failed" : "curl failed: " + (curlRun ? curlRun->output.substr(0, 500) : "");
+            state.SkipWithError(why.c_str());
             return;
         }
         pass.push_back(seconds);
