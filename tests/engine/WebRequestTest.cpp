@@ -184,6 +184,19 @@ protected:
                                          return true;
                                      });
         });
+        server.Get(R"(/cut/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
+            // Breaks off after half; the kind leaves out what a resume needs.
+            const std::string kind = req.matches[1];
+            if (kind != "weak" && kind != "noValidator") res.set_header("ETag", "\"v1\"");
+            if (kind == "weak") res.set_header("ETag", "W/\"v1\"");
+            if (kind != "noRanges") res.set_header("Accept-Ranges", "bytes");
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;
+                                         sink.write(std::string(500, 'c').data(), 500);
+                                         return true;
+                                     });
+        });
         server.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("body " + std::string(req.matches[1]), "text/plain");
         });
@@ -432,6 +445,23 @@ TEST_F(WebRequestTest, AnInterruptedFileIsResumedWithARangeRequest) {
     EXPECT_TRUE(std::string(body.begin(), body.end()) == whole);
     EXPECT_EQ(partial.heldBytes(), 0u);
     EXPECT_THAT(rangesSeen, ::testing::ElementsAre("|", "bytes=2000-|\"v1\""));
+}
+
+// A broken answer is held only when a range request could continue it safely.
+TEST_F(WebRequestTest, ABrokenAnswerIsHeldOnlyWhenItCanBeResumed) {
+    for (const char* kind : {"weak", "noValidator", "noRanges"}) {
+        Engine::PartialDownload partial;
+        auto request = WebRequest::Get(Url(std::string("/cut/") + kind));
+        request->Send();
+        ASSERT_TRUE(StepUntilDone(*request)) << kind;
+        EXPECT_EQ(request->result(), WebRequestResult::ConnectionError) << kind;
+        EXPECT_EQ(request->text().size(), 500u) << kind;
+        EXPECT_FALSE(partial.Finish(*request)) << kind;
+        EXPECT_EQ(partial.heldBytes(), 0u) << kind;
+        auto next = WebRequest::Get(Url(std::string("/cut/") + kind));
+        partial.Prepare(*next);  // nothing held: a plain request
+        EXPECT_EQ(next->GetResponseHeader("Range"), "") << kind;
+    }
 }
 
 TEST_F(WebRequestTest, AbortCompletesAsAborted) {
