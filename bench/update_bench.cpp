@@ -19,6 +19,7 @@
 //   update_frames_per_file = (host_frames - boot_frames) / 500: as frames_per_file, boot
 //                            left out
 // Targets: update_ms_per_file <= 1, update_frames_per_file <= 1.1.
+// BM_Update/500x100KB/filesPerFrame:16 is the same with config.txt "filesPerFrame": 16.
 //
 // Download passes in process (BM_Pass/<files>/<scheme>/<pacing>): one InitDownLoadGame
 // pass over <files> small files (1 KB each, listed in a manifest made in memory, served
@@ -177,6 +178,8 @@ double Median(std::vector<double> values) {
 
 struct Setup {
     fs::path package;
+    fs::path package16;  // the package with config.txt "filesPerFrame": 16
+    bool sixteen = false;  // runs use package16
     fs::path syncedData;  // the data folder at 1.0.0, copied for each run
     fs::path data;
     fs::path curlOut;
@@ -184,7 +187,8 @@ struct Setup {
 };
 
 std::vector<std::string> HostCommand(const Setup& setup) {
-    return {ORVANE_BIN, "--headless", "--package", setup.package.string(), "--data", setup.data.string()};
+    const fs::path& package = setup.sixteen ? setup.package16 : setup.package;
+    return {ORVANE_BIN, "--headless", "--package", package.string(), "--data", setup.data.string()};
 }
 
 void BM_Update(benchmark::State& state, const Setup* setup) {
@@ -264,6 +268,14 @@ std::string Prepare(const fs::path& root, const E2e::ContentServer& server, Setu
     WriteSource(source, server.url(), 1);
     if (auto error = Pack({"publish", source.string(), "--server", www.string()})) return "publish 1.0.0: " + *error;
     if (auto error = Pack({"package", source.string(), "--out", setup.package.string()})) return "package: " + *error;
+    // The same package starting 16 files a frame.
+    setup.package16 = root / "package16";
+    fs::copy(setup.package, setup.package16, fs::copy_options::recursive);
+    std::string configText = Slurp(setup.package16 / "config.txt");
+    const std::size_t brace = configText.find('{');
+    if (brace == std::string::npos) return "package: config.txt is no JSON object";
+    configText.insert(brace + 1, "\"filesPerFrame\": 16, ");
+    Put(setup.package16 / "config.txt", configText);
     // With the server at the package's version, the first run only copies the package.
     fs::create_directories(setup.syncedData);
     const std::optional<ProcessRun> sync = RunProcess(
@@ -495,12 +507,20 @@ int main(int argc, char** argv) {
                          pki.caFile()};
         std::vector<std::unique_ptr<PassSetup>> passes;
         Setup setup;
+        Setup setup16;
         const std::string problem = Prepare(root, server, setup);
         if (!problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             status = 1;
         } else {
             benchmark::RegisterBenchmark("BM_Update/500x100KB", BM_Update, &setup)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+            setup16 = setup;
+            setup16.sixteen = true;
+            benchmark::RegisterBenchmark("BM_Update/500x100KB/filesPerFrame:16", BM_Update, &setup16)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3)
                 ->UseRealTime()
