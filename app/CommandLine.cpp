@@ -37,6 +37,8 @@ std::string UsageText() {
            "  --simulate DIR   run the scripts from the plain .lua files under DIR (require path\n"
            "                   Start.Lua.GameMain -> DIR/Start/Lua/GameMain.lua), without bundles\n"
            "                   or content update\n"
+           "  --ca-file FILE   CA certificates (PEM) to verify HTTPS content servers with, instead of\n"
+           "                   the system's (config.txt \"caFile\" when not given)\n"
            "  --headless       no display; prints a progress line during the copy and downloads\n"
            "  --window         an SDL window (the default when a display is available)\n"
            "  --screenshot F   off-screen; writes frame 120 (or the last frame of --frames/--seconds,\n"
@@ -81,6 +83,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value("--package", out.packageFolder)) return false;
         } else if (arg == "--data") {
             if (!value("--data", out.dataFolder)) return false;
+        } else if (arg == "--ca-file") {
+            if (!value("--ca-file", out.caFile)) return false;
         } else if (arg == "--simulate") {
             if (!value("--simulate", out.simulateFolder)) return false;
         } else if (arg == "--headless") {

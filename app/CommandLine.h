@@ -1,6 +1,6 @@
 #pragma once
 // The host's command line:
-//   orvane [--package DIR] [--data DIR] [--simulate DIR]
+//   orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]
 //          [--headless | --window | --screenshot FILE] [--frames N | --seconds S]
 //          [--fast] [--input FILE] [--device NAME|WxH] [--log-level LEVEL]
 //          [--api[=luals|=templates]] [--help]
@@ -18,6 +18,7 @@ struct CommandLine {
     std::string packageFolder;
     std::string dataFolder;
     std::string simulateFolder;  // --simulate: scripts from plain files under it
+    std::string caFile;          // --ca-file: CA bundle for HTTPS ("": config.txt's or the system's)
     DisplayMode display = DisplayMode::Auto;
     std::string screenshotFile;
     std::optional<int> frames;

@@ -32,6 +32,7 @@
 #include "engine/reflect/TypeInfo.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/web/WebService.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/templates/TemplateReference.h"
 #include "engine/text/LogViewer.h"
@@ -78,12 +79,12 @@ public:
             if (!download->needDownLoadDict.empty()) {
                 sample.phase = ProgressSample::Phase::Download;
                 sample.filesTotal = static_cast<int>(download->needDownLoadQueue.size());
-                sample.filesDone = sample.filesTotal - static_cast<int>(download->needDownLoadDict.size());
-                sample.bytesDone = download->curDownLoadSize;
+                sample.filesDone = static_cast<int>(download->storedFiles);
+                sample.bytesDone = download->curDownLoadSize + download->bytesInFlight();
                 sample.bytesTotal = download->needDownLoadSize;
             } else if (last_.phase == ProgressSample::Phase::Download) {
-                sample = last_;  // every file of the pass has reported
-                sample.filesDone = sample.filesTotal;
+                sample = last_;  // every file of the pass has reported: count what was stored
+                sample.filesDone = static_cast<int>(download->storedFiles);
                 sample.bytesDone = download->curDownLoadSize;
                 last_ = {};
                 return sample;
@@ -171,6 +172,7 @@ int RunHost(const CommandLine& options) {
 
     Engine::Runtime runtime(std::move(runtimeOptions));
     Engine::AddBundleSceneSource(runtime.scenes());  // scenes packed in bundles load by name
+    if (!options.caFile.empty()) runtime.web().SetCaFile(fs::absolute(options.caFile).string());
     RegisterHostTypes();
     if (options.api) {
         const Engine::Registry& registry = Engine::Registry::Instance();

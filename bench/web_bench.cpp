@@ -6,8 +6,14 @@
 // first; the benchmark's time is the engine's (mean), and the counters give the median
 // times of both and ratio = engine / curl of the medians (the target is <= 1.25).
 //
+// Both sides are timed alike, by the server: from the moment the first request of a run
+// arrives to the moment the last byte of the last response is handed to the socket
+// (engine_ms, curl_ms, ratio). So neither curl's process start nor the engine's runtime
+// set-up is in either time; they show in the wall-clock counters (engine_wall_ms,
+// curl_wall_ms: from just before the first request to the client's end).
+//
 // Both clients start cold: the engine gets a fresh Runtime (so a fresh web worker and
-// connection cache) per iteration, curl a fresh process (its start-up is in its time).
+// connection cache) per iteration, curl a fresh process.
 // The server is cpp-httplib (HTTP/1.1, a thread per connection) in a child process, so
 // that its threads share no allocator or scheduler state with the engine's; it has
 // enough threads for 64 connections from each client, TCP_NODELAY and a listen backlog
@@ -17,16 +23,21 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,10 +55,45 @@ constexpr const char* kCurl = "/usr/bin/curl";
 
 using Clock = std::chrono::steady_clock;
 
+// The server's view of one run, in steady-clock nanoseconds (CLOCK_MONOTONIC: the same
+// clock in both processes), in memory shared with the server's process.
+struct RunWindow {
+    std::atomic<std::int64_t> firstRequest{std::numeric_limits<std::int64_t>::max()};
+    std::atomic<std::int64_t> lastByte{0};
+
+    void Reset() {
+        firstRequest.store(std::numeric_limits<std::int64_t>::max());
+        lastByte.store(0);
+    }
+    /// Seconds from the first request to the last byte; negative when nothing was served.
+    double Seconds() const {
+        const std::int64_t first = firstRequest.load();
+        const std::int64_t last = lastByte.load();
+        return last >= first ? static_cast<double>(last - first) / 1e9 : -1.0;
+    }
+};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void StoreMin(std::atomic<std::int64_t>& slot, std::int64_t value) {
+    std::int64_t seen = slot.load();
+    while (value < seen && !slot.compare_exchange_weak(seen, value)) {
+    }
+}
+
+void StoreMax(std::atomic<std::int64_t>& slot, std::int64_t value) {
+    std::int64_t seen = slot.load();
+    while (value > seen && !slot.compare_exchange_weak(seen, value)) {
+    }
+}
+
 // The HTTP server (in the child process).
 class FileServer {
 public:
-    FileServer() : body_(kFileSize, 'x') {
+    explicit FileServer(RunWindow* window) : body_(kFileSize, 'x'), window_(window) {
         for (std::size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>('a' + i % 26);
         server_.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(160).release(); };  // httplib owns it
         server_.set_tcp_nodelay(true);
@@ -57,7 +103,13 @@ public:
             listenSocket_ = sock;
         });
         server_.Get(R"(/f/(\d+))", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body_, "application/octet-stream");
+            StoreMin(window_->firstRequest, NowNs());
+            res.set_content_provider(body_.size(), "application/octet-stream",
+                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         if (!sink.write(body_.data() + offset, length)) return false;
+                                         if (offset + length == body_.size()) StoreMax(window_->lastByte, NowNs());
+                                         return true;
+                                     });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ > 0) ::listen(listenSocket_, SOMAXCONN);
@@ -75,6 +127,7 @@ public:
 
 private:
     std::string body_;
+    RunWindow* window_;
     httplib::Server server_;
     socket_t listenSocket_ = -1;
     int port_ = 0;
@@ -86,6 +139,9 @@ private:
 class ServerProcess {
 public:
     ServerProcess() {
+        void* shared = ::mmap(nullptr, sizeof(RunWindow), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) return;
+        window_ = new (shared) RunWindow();
         int ready[2];
         int stop[2];
         if (::pipe(ready) != 0) return;
@@ -100,7 +156,7 @@ public:
             ::close(stop[1]);
             int port = 0;
             {
-                FileServer server;
+                FileServer server(window_);
                 port = server.port();
                 (void)!::write(ready[1], &port, sizeof port);
                 char byte = 0;
@@ -118,14 +174,17 @@ public:
     ~ServerProcess() {
         if (stopFd_ >= 0) ::close(stopFd_);
         if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        if (window_ != nullptr) ::munmap(window_, sizeof(RunWindow));
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool ok() const { return port_ > 0; }
     std::string Url(int i) const { return "http://127.0.0.1:" + std::to_string(port_) + "/f/" + std::to_string(i); }
+    RunWindow& window() const { return *window_; }
 
 private:
+    RunWindow* window_ = nullptr;
     pid_t pid_ = -1;
     int stopFd_ = -1;
     int port_ = 0;
@@ -189,27 +248,33 @@ void BM_ParallelGets(benchmark::State& state, const ServerProcess* server, std::
     std::vector<std::string> urls;
     for (int i = 0; i < kFiles; ++i) urls.push_back(server->Url(i));
 
-    std::vector<double> engineTimes;
-    std::vector<double> curlTimes;
+    std::vector<double> engineTimes, curlTimes, engineWall, curlWall;
     bool engineFirst = true;
+    // One client's run: its wall time and the server's first-request-to-last-byte window.
+    auto measure = [&](auto&& client, std::vector<double>& window, std::vector<double>& wall) {
+        server->window().Reset();
+        const double seconds = client();
+        const double served = server->window().Seconds();
+        if (seconds < 0 || served < 0) return false;
+        window.push_back(served);
+        wall.push_back(seconds);
+        return true;
+    };
+    auto engine = [&] { return EngineFetch(urls); };
+    auto curl = [&] { return CurlFetch(curlCommand); };
     for (auto _ : state) {
-        double engine = 0;
-        double curl = 0;
+        bool ok = true;
         if (engineFirst) {
-            engine = EngineFetch(urls);
-            curl = CurlFetch(curlCommand);
+            ok = measure(engine, engineTimes, engineWall) && measure(curl, curlTimes, curlWall);
         } else {
-            curl = CurlFetch(curlCommand);
-            engine = EngineFetch(urls);
+            ok = measure(curl, curlTimes, curlWall) && measure(engine, engineTimes, engineWall);
         }
         engineFirst = !engineFirst;
-        if (engine < 0 || curl < 0) {
-            state.SkipWithError(engine < 0 ? "an engine request failed" : "curl failed");
+        if (!ok) {
+            state.SkipWithError("a client failed (an engine request or curl)");
             return;
         }
-        state.SetIterationTime(engine);
-        engineTimes.push_back(engine);
-        curlTimes.push_back(curl);
+        state.SetIterationTime(engineTimes.back());
     }
     // Medians: a busy machine slows single iterations of either client.
     const double engineMedian = Median(engineTimes);
@@ -217,6 +282,8 @@ void BM_ParallelGets(benchmark::State& state, const ServerProcess* server, std::
     state.counters["engine_ms"] = engineMedian * 1000.0;
     state.counters["curl_ms"] = curlMedian * 1000.0;
     state.counters["ratio"] = engineMedian / curlMedian;
+    state.counters["engine_wall_ms"] = Median(engineWall) * 1000.0;
+    state.counters["curl_wall_ms"] = Median(curlWall) * 1000.0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 

@@ -82,8 +82,13 @@ std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& er
                     ReadString(doc, "appsFlyerKey", c.appsFlyerKey, error) &&
                     ReadString(doc, "appVersionUrl", c.appVersionUrl, error) &&
                     ReadString(doc, "secretKey", c.secretKey, error) &&
-                    ReadString(doc, "luaAssetKey", c.luaAssetKey, error);
+                    ReadString(doc, "luaAssetKey", c.luaAssetKey, error) &&
+                    ReadString(doc, "caFile", c.caFile, error) && ReadInt(doc, "filesPerFrame", c.filesPerFrame, error);
     if (!ok) return std::nullopt;
+    if (c.filesPerFrame < 1) {
+        error = "member \"filesPerFrame\" is below 1";
+        return std::nullopt;
+    }
     return c;
 }
 

@@ -15,6 +15,9 @@
 //   appVersionUrl    string                   ""    address of the scripts' app-version check
 //   secretKey        string                   ""    key of the scripts' XOR codec (LuaManager)
 //   luaAssetKey      string                   ""    key of encoded built-in script assets (LuaAsset)
+//   caFile           string                   ""    CA bundle (PEM) for HTTPS, relative to the
+//                                                   package folder; "": the system's store
+//   filesPerFrame    number (at least 1)      1     files a download pass starts per frame
 // The two keys must match the content; empty leaves the host's setting as it is.
 //
 // A text that is not a JSON object, or a member of the wrong type, is not a
@@ -39,6 +42,8 @@ struct AppConfig {
     std::string appVersionUrl;
     std::string secretKey;
     std::string luaAssetKey;
+    std::string caFile;
+    std::int32_t filesPerFrame = 1;
 
     /// The configuration in `text` (a leading UTF-8 byte-order mark is skipped); none,
     /// with `error` saying why (JSON error and offset, or the member and its expected

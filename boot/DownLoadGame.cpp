@@ -1,10 +1,13 @@
 #include "boot/DownLoadGame.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
 #include "boot/GloablVersionTool.h"
+#include "boot/RetryWait.h"
+#include "boot/TransferPacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -12,7 +15,7 @@
 namespace Orvane {
 
 namespace {
-/// Pause before a retry pass, in unscaled seconds.
+/// Pause before a retry pass, in seconds of real time.
 constexpr float kRetryPassWait = 0.05f;
 }  // namespace
 
@@ -72,7 +75,7 @@ void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
 
 Engine::Task DownLoadGame::StartTransfers(std::vector<VersionFileInfoPtr> files, unsigned pass, bool retry) {
     if (retry) {
-        co_await Engine::WaitForSecondsRealtime{kRetryPassWait};
+        co_await RetryWait(kRetryPassWait);
         for (const VersionFileInfoPtr& entry : files)
             if (passContext_->openLog) Engine::Log::Info(entry->path + "启动重试下载");
     }
@@ -82,20 +85,24 @@ Engine::Task DownLoadGame::StartTransfers(std::vector<VersionFileInfoPtr> files,
         co_return;
     }
     std::unordered_set<std::string> started;  // a path listed twice is fetched once
+    TransferPacer pacer(*passContext_);
     for (const VersionFileInfoPtr& entry : files) {
         if (!started.insert(entry->path).second) continue;
+        while (!pacer.MayStart(downLoadList.size())) co_await Engine::NextFrame{};
 
         DownLoadGameTask* transfer = MakeTransfer();
+        const Engine::Ref<DownLoadGameTask> handle(transfer);
         transfer->SetEvent(
-            [this, pass](const VersionFileInfoPtr& e, bool success) {
-                if (pass == pass_) OnDownLoadResult(e, success);
+            [this, pass, handle](const VersionFileInfoPtr& e, bool success) {
+                if (pass != pass_) return;
+                Retire(handle);
+                OnDownLoadResult(e, success);
             },
             [this, pass](std::uint64_t bytes) {
                 if (pass == pass_) OnDownloadSize(bytes);
             });
-        transfer->StartDownLoad(entry, passContext_);
         downLoadList.emplace_back(transfer);
-        co_await Engine::NextFrame{};
+        transfer->StartDownLoad(entry, passContext_);
     }
 }
 
@@ -116,6 +123,14 @@ void DownLoadGame::OnDownLoadResult(const VersionFileInfoPtr& entry, bool succes
     needDownLoadDict.erase(it);
     if (!success) failList.push_back(entry);
     if (needDownLoadDict.empty()) EndPass();
+}
+
+void DownLoadGame::Retire(const Engine::Ref<DownLoadGameTask>& transfer) {
+    const auto it = std::find(downLoadList.begin(), downLoadList.end(), transfer);
+    if (it == downLoadList.end()) return;
+    downLoadList.erase(it);
+    // Its own routine is ending (this runs inside it); the object goes at the frame's end.
+    if (DownLoadGameTask* live = transfer.Get()) Engine::Destroy(live->sceneObject());
 }
 
 void DownLoadGame::DestroyTransfers() {

@@ -2,10 +2,11 @@
 // The on-demand downloader of one sub-game's content (paths beginning with the game name
 // or "luabytes/" + the game name). Check() asks the version tool what differs and tells
 // the registered receiver how many bytes that is; StartDown() downloads those files, one
-// transfer object (DownLoadGameTask, a child of this object) started per frame, all
-// running at once. When every file of a pass has reported, the data folder's manifest is
-// written (version unchanged) and the transfer objects are destroyed; files that failed
-// go into a retry pass 0.05 s later, until every file has arrived. Then onResult(name,
+// transfer object (DownLoadGameTask, a child of this object) each, filesPerFrame (1 by
+// default) started per frame while fewer than the running-file limit run (TransferPacer);
+// each is destroyed when it has reported. When every file of a pass has reported, the
+// data folder's manifest is written (version unchanged); files that failed go into a
+// retry pass 0.05 s (real time) later, until every file has arrived. Then onResult(name,
 // true) and a fresh Check().
 //
 // onResult(name, false) is reported only before anything is fetched: when the last check
@@ -55,7 +56,7 @@ public:
     /// Template of the transfer objects, kept for the scene layout; transfers carry no
     /// settings of their own, so each one is made as a fresh child object.
     Engine::Ref<DownLoadGameTask> downLoadGameTask;
-    /// Transfer objects of the current pass.
+    /// Transfer objects of the current pass still running.
     std::vector<Engine::Ref<DownLoadGameTask>> downLoadList;
 
     /// Activates the object, names it after the game and stores both.
@@ -76,6 +77,7 @@ public:
 private:
     Engine::Task StartTransfers(std::vector<VersionFileInfoPtr> files, unsigned pass, bool retry);
     DownLoadGameTask* MakeTransfer();
+    void Retire(const Engine::Ref<DownLoadGameTask>& transfer);
     void DestroyTransfers();
     void EndPass();
     void Cancel();

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "boot/RetryWait.h"
 #include "engine/core/Log.h"
-#include "engine/web/WebRequest.h"
 
 namespace Orvane {
 
@@ -21,6 +21,8 @@ void DownLoadGameTask::StartDownLoad(VersionFileInfoPtr entry, std::shared_ptr<D
     StartTask(DownLoad());
 }
 
+std::uint64_t DownLoadGameTask::bytesInFlight() const noexcept { return fetch_ ? fetch_->bytesInFlight() : 0; }
+
 Engine::Task DownLoadGameTask::DownLoad() {
     const VersionFileInfoPtr entry = fileInfo;
     const std::shared_ptr<DownloadContext> context = context_;
@@ -31,35 +33,31 @@ Engine::Task DownLoadGameTask::DownLoad() {
         co_return;
     }
 
+    fetch_ = std::make_unique<FileAttempt>(*address);
     while (true) {
-        const auto request = Engine::WebRequest::Get(*address);
-        request->SetTimeout(context->RequestTimeout(entry->size));
-        request->Send();
-        co_await request;
-
-        if (request->result() == Engine::WebRequestResult::Success) {
-            const auto bytes = request->data();
+        co_await fetch_->Send(*context);
+        std::string failure;
+        if (fetch_->Verified(*entry, failure)) {
+            const auto bytes = fetch_->body();
             std::string error;
-            if (DigestOf(bytes) != entry->md5) {
-                if (context->openLog)
-                    Engine::Log::Warning(entry->path + ": received bytes do not match the manifest MD5");
-            } else if (!context->StoreFile(*entry, bytes, error)) {
-                Engine::Log::Error(entry->path + " not stored: " + error);
-            } else {
+            if (context->StoreFile(*entry, bytes, error)) {
                 curDownLoadSize = bytes.size();
+                fetch_.reset();
                 if (onDownloadSize) onDownloadSize(curDownLoadSize);
                 busy = false;
                 if (onDownLoadResult) onDownLoadResult(entry, true);
                 co_return;
             }
+            Engine::Log::Error(entry->path + " not stored: " + error);
         } else if (context->openLog) {
-            Engine::Log::Warning(entry->path + ": " + request->error() + " " + *address);
+            Engine::Log::Warning(entry->path + ": " + failure + " " + *address);
         }
 
         ++curReconnectCount;
         if (curReconnectCount >= kMaxAttempts) break;
-        co_await Engine::WaitForSecondsRealtime{GetRetryWaitTime(curReconnectCount)};
+        co_await RetryWait(GetRetryWaitTime(curReconnectCount));
     }
+    fetch_.reset();
     if (context->openLog) Engine::Log::Info(entry->path + "重试10次以后下载失败");
     if (onDownLoadResult) onDownLoadResult(entry, false);
 }

@@ -2,8 +2,9 @@
 // One file of a sub-game download: fetches it from the content server, checks its MD5
 // against the manifest entry, stores it in the data folder and records it in the in-memory
 // data-folder manifest. A failed attempt (network or HTTP error, wrong bytes, a file that
-// cannot be stored) is retried after GetRetryWaitTime(curReconnectCount) of unscaled time
-// (0.1 s, 0.2 s ... 1.0 s), 11 attempts in all; then the file is reported as failed and
+// cannot be stored) is retried after GetRetryWaitTime(curReconnectCount) of real time
+// (0.1 s, 0.2 s ... 1.0 s; RetryWait), 11 attempts in all; an attempt times out only when
+// it stalls and resumes what a broken one received (FileAttempt); then the file is reported as failed and
 // the driver's next pass tries it again. A version or path that would leave the content
 // server's platform root or the data folder is refused without any request. Exactly one result per StartDownLoad, never inside the
 // call itself.
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "boot/DownloadContext.h"
+#include "boot/FileAttempt.h"
 #include "boot/VersionFileInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/tasks/Task.h"
@@ -43,10 +45,14 @@ public:
     /// Wait before the n-th retry: n x 0.1 s.
     static float GetRetryWaitTime(std::int32_t n) { return static_cast<float>(n) * 0.1f; }
 
+    /// Bytes of the file received so far while it is being fetched; 0 otherwise.
+    std::uint64_t bytesInFlight() const noexcept;
+
 private:
     Engine::Task DownLoad();
 
     std::shared_ptr<DownloadContext> context_;
+    std::unique_ptr<FileAttempt> fetch_;
 };
 
 }  // namespace Orvane

@@ -7,6 +7,7 @@
 
 #include "boot/DownloadContext.h"
 #include "boot/EUpdateError.h"
+#include "boot/FileAttempt.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/PathUtil.h"
 #include "engine/core/Errors.h"
@@ -64,9 +65,8 @@ Engine::Task DownLoadTask::Start() {
     const VersionFileInfoPtr entry = targetVFInfo;
     const std::string address = JoinAddress(remoteUrl, entry->path);
     DownloadContext context = DataFolderContext();
-    const auto request = Engine::WebRequest::Get(address);
-    request->SetTimeout(context.RequestTimeout(entry->size));
-    request->Send();
+    FileAttempt fetch(address);
+    const auto request = fetch.Send(context);
     // At least one frame, also when the request is done at once (the worker may finish
     // before the first look): the result is always reported after AddTask has returned.
     do {
@@ -83,9 +83,11 @@ Engine::Task DownLoadTask::Start() {
         co_return;
     }
 
+    std::string failure;
+    const bool verified = fetch.Verified(*entry, failure);
     const auto bytes = request->data();
     fileBytes.assign(bytes.begin(), bytes.end());
-    if (DigestOf(fileBytes) != entry->md5) {
+    if (!verified) {
         Engine::Log::Error("..." + entry->path + "的md5对不上啊");
         UpdateError(static_cast<std::int32_t>(EUpdateError::MD5Error));
         co_return;

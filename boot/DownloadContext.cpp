@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -13,6 +12,8 @@
 #include "boot/ManifestCsv.h"
 #include "boot/PathUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/web/WebService.h"
 #include "engine/platform/AtomicFile.h"
 #include "foundation/FileTool.h"
 
@@ -98,11 +99,12 @@ std::shared_ptr<DownloadContext> DownloadContext::ForPass() const {
     return pass;
 }
 
-int DownloadContext::RequestTimeout(std::uint64_t size) const {
-    const std::uint64_t extra = minBytesPerSecond == 0 ? 0 : size / minBytesPerSecond;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    const std::uint64_t base = static_cast<std::uint64_t>(std::max(minRequestSeconds, 1));
-    return static_cast<int>(std::min(limit, base + std::min(extra, limit)));
+std::size_t DownloadContext::RunningFileLimit() const {
+    if (maxRunningFiles > 0) return maxRunningFiles;
+    constexpr std::size_t kUnlimitedHost = 128;
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    const long perHost = runtime ? runtime->web().maxHostConnections() : 0;
+    return perHost > 0 ? static_cast<std::size_t>(perHost) * 2 : kUnlimitedHost;
 }
 
 std::optional<fs::path> DownloadContext::TargetFile(const VersionFileInfo& entry) const {

@@ -15,6 +15,7 @@
 // WriteLocalManifest flushes the data folder's file system once before the manifest lists
 // them again. Every manifest write leaves out the paths still being replaced, so the
 // invariant also holds for a power loss, at one flush per pass instead of two per file.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,10 +57,14 @@ struct DownloadContext {
     std::shared_ptr<VersionInfo> remoteVersionInfo;
     /// The debug-log switch.
     bool openLog = false;
-    /// Time-out of one file request: minRequestSeconds plus one second per
-    /// minBytesPerSecond of the file's size, so that a stalled server ends the attempt.
-    int minRequestSeconds = 30;
-    std::uint64_t minBytesPerSecond = 32 * 1024;
+    /// Seconds without a received byte before a file request fails (a stalled server
+    /// ends the attempt; a slow link that keeps moving never does).
+    int stallTimeoutSeconds = 30;
+    /// Files a download pass starts per frame (config.txt "filesPerFrame").
+    int filesPerFrame = 1;
+    /// Files of a pass running at once; 0: twice the web service's per-host connection
+    /// limit (what it hands to its connections at once), 128 without a limit.
+    std::size_t maxRunningFiles = 0;
 
     /// The file's content-server address: platform root / entry version (the latest
     /// version when empty) / path. None (with an error line naming the path) when the
@@ -73,8 +78,8 @@ struct DownloadContext {
     /// missing) standing in for an unset localVersionInfo.
     std::shared_ptr<DownloadContext> ForPass() const;
 
-    /// Request time-out in seconds for a file of `size` bytes.
-    int RequestTimeout(std::uint64_t size) const;
+    /// The running-file limit of a pass (maxRunningFiles resolved), at least 1.
+    std::size_t RunningFileLimit() const;
 
     /// Where the file is stored: dataFolder / path. None, with an error line naming the
     /// path, when the path would leave the data folder.

@@ -1,9 +1,11 @@
 #include "boot/InitDownLoadGame.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
+#include "boot/TransferPacer.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
@@ -30,6 +32,7 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
     needDownLoadQueue = std::move(queue);
     needDownLoadSize = total;
     curDownLoadSize = 0;
+    storedFiles = 0;
     failList.clear();
     needDownLoadDict.clear();
     // The pass works on its own copy, so a context set meanwhile waits for the next pass.
@@ -46,20 +49,24 @@ Engine::Task InitDownLoadGame::StartTransfers(VersionFileQueue queue, unsigned p
         co_return;
     }
     std::unordered_set<std::string> started;  // a path queued twice is fetched once
+    TransferPacer pacer(*passContext_);
     for (const VersionFileInfoPtr& entry : queue) {
         if (!entry || !started.insert(entry->path).second) continue;
+        while (!pacer.MayStart(downLoadList.size())) co_await Engine::NextFrame{};
 
         InitDownLoadGameTask* transfer = MakeTransfer();
+        const Engine::Ref<InitDownLoadGameTask> handle(transfer);
         transfer->SetEvent(
-            [this, pass](const VersionFileInfoPtr& e, EUpdateError error) {
-                if (pass == pass_) OnDownLoadResult(e, error);
+            [this, pass, handle](const VersionFileInfoPtr& e, EUpdateError error) {
+                if (pass != pass_) return;
+                Retire(handle);
+                OnDownLoadResult(e, error);
             },
             [this, pass](std::uint64_t bytes) {
                 if (pass == pass_) OnDownloadSize(bytes);
             });
-        transfer->StartDownLoad(entry, passContext_);
         downLoadList.emplace_back(transfer);
-        co_await Engine::NextFrame{};
+        transfer->StartDownLoad(entry, passContext_);
     }
 }
 
@@ -79,8 +86,24 @@ void InitDownLoadGame::OnDownLoadResult(const VersionFileInfoPtr& entry, EUpdate
     if (it == needDownLoadDict.end()) return;
     needDownLoadDict.erase(it);
     if (error != EUpdateError::None) failList.push_back(entry);
+    else ++storedFiles;
     if (!needDownLoadDict.empty()) return;
     EndPass();
+}
+
+void InitDownLoadGame::Retire(const Engine::Ref<InitDownLoadGameTask>& transfer) {
+    const auto it = std::find(downLoadList.begin(), downLoadList.end(), transfer);
+    if (it == downLoadList.end()) return;
+    downLoadList.erase(it);
+    // Its own routine is ending (this runs inside it); the object goes at the frame's end.
+    if (InitDownLoadGameTask* live = transfer.Get()) Engine::Destroy(live->sceneObject());
+}
+
+std::uint64_t InitDownLoadGame::bytesInFlight() const {
+    std::uint64_t bytes = 0;
+    for (const Engine::Ref<InitDownLoadGameTask>& transfer : downLoadList)
+        if (const InitDownLoadGameTask* live = transfer.Get()) bytes += live->bytesInFlight();
+    return bytes;
 }
 
 void InitDownLoadGame::DestroyTransfers() {

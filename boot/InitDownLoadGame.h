@@ -1,16 +1,18 @@
 #pragma once
 // The initial download driver: turns the boot's download queue into files in the data
 // folder. A pass starts one transfer object (InitDownLoadGameTask, a child of this object)
-// per queued file, one new file per frame, and lets them all run at once; each retries
-// its own file. When the last file has reported, the in-memory data-folder manifest takes
-// the latest manifest's version and is written to the data folder (also after failures);
-// then the transfer objects are destroyed and the pass reports: onUpdateError(NetError)
+// per queued file, the context's filesPerFrame (1 by default) per frame while fewer than
+// its running-file limit run (TransferPacer); each retries its own file and is destroyed
+// when it has reported, so a pass costs the same per file whatever its size. When the
+// last file has reported, the in-memory data-folder manifest takes the latest manifest's
+// version and is written to the data folder (also after failures); then the pass reports: onUpdateError(NetError)
 // when any file failed or the manifest could not be written, onUpdateSuccess otherwise.
 // Files that failed stay different from the latest manifest, so the next check finds them
 // again. A pass with nothing queued ends at once with success.
 //
 // Main thread only. A pass started while another is running replaces it: the running
 // transfers are stopped and destroyed and report nothing.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,8 +50,10 @@ public:
     /// Template of the transfer objects, kept for the scene layout; transfers carry no
     /// settings of their own, so each one is made as a fresh child object.
     Engine::Ref<InitDownLoadGameTask> downLoadGameTask;
-    /// Transfer objects of the pass.
+    /// Transfer objects of the pass still running.
     std::vector<Engine::Ref<InitDownLoadGameTask>> downLoadList;
+    /// Files of the pass stored so far.
+    std::size_t storedFiles = 0;
     /// The pass's files, in queue order.
     VersionFileQueue needDownLoadQueue;
 
@@ -65,9 +69,13 @@ public:
     void OnDownloadSize(std::uint64_t bytes);
     void OnDownLoadResult(const VersionFileInfoPtr& entry, EUpdateError error);
 
+    /// Bytes received so far of the files being fetched (not yet in curDownLoadSize).
+    std::uint64_t bytesInFlight() const;
+
 private:
     Engine::Task StartTransfers(VersionFileQueue queue, unsigned pass);
     InitDownLoadGameTask* MakeTransfer();
+    void Retire(const Engine::Ref<InitDownLoadGameTask>& transfer);
     void DestroyTransfers();
     void EndPass();
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "boot/RetryWait.h"
 #include "engine/core/Log.h"
-#include "engine/web/WebRequest.h"
 
 namespace Orvane {
 
@@ -22,6 +22,8 @@ void InitDownLoadGameTask::StartDownLoad(VersionFileInfoPtr entry, std::shared_p
     StartTask(DownLoad());
 }
 
+std::uint64_t InitDownLoadGameTask::bytesInFlight() const noexcept { return fetch_ ? fetch_->bytesInFlight() : 0; }
+
 Engine::Task InitDownLoadGameTask::DownLoad() {
     const VersionFileInfoPtr entry = fileInfo;
     const std::shared_ptr<DownloadContext> context = context_;
@@ -34,35 +36,31 @@ Engine::Task InitDownLoadGameTask::DownLoad() {
         co_return;
     }
 
+    fetch_ = std::make_unique<FileAttempt>(*address);
     while (true) {
-        const auto request = Engine::WebRequest::Get(*address);
-        request->SetTimeout(context->RequestTimeout(entry->size));
-        request->Send();
-        co_await request;
-
-        if (request->result() == Engine::WebRequestResult::Success) {
-            const auto bytes = request->data();
-            const std::optional<std::string> digest = DigestOf(bytes);
+        co_await fetch_->Send(*context);
+        std::string failure;
+        if (fetch_->Verified(*entry, failure)) {
+            const auto bytes = fetch_->body();
             std::string error;
-            if (digest != entry->md5) {
-                Engine::Log::Warning(entry->path + ": received bytes do not match the manifest MD5");
-            } else if (!context->StoreFile(*entry, bytes, error)) {
-                Engine::Log::Error(entry->path + " not stored: " + error);
-            } else {
+            if (context->StoreFile(*entry, bytes, error)) {
                 curDownLoadSize = bytes.size();
+                fetch_.reset();
                 if (onDownloadSize) onDownloadSize(curDownLoadSize);
                 if (onDownLoadResult) onDownLoadResult(entry, EUpdateError::None);
                 co_return;
             }
+            Engine::Log::Error(entry->path + " not stored: " + error);
         } else {
-            Engine::Log::Warning(entry->path + ": " + request->error());
+            Engine::Log::Warning(entry->path + ": " + failure);
         }
 
         Engine::Log::Error("下载文件" + entry->path + " 失败 地址= " + *address);
         if (curRetryCount >= retryCount) break;
-        co_await Engine::WaitForSecondsRealtime{GetRetryWaitTime(curRetryCount)};
+        co_await RetryWait(GetRetryWaitTime(curRetryCount));
         ++curRetryCount;
     }
+    fetch_.reset();
     busy = false;
     Engine::Log::Error(entry->path + "下载失败");
     if (onDownLoadResult) onDownLoadResult(entry, EUpdateError::NetError);

@@ -2,7 +2,9 @@
 // One file of the initial download: fetches it, checks its MD5 against the manifest entry,
 // stores it in the data folder and records it in the in-memory data-folder manifest,
 // retrying a failed attempt up to `retryCount` times (31 attempts in all) after growing
-// waits of curRetryCount x 10 ms of unscaled time (0, 10, 20 ... 290 ms).
+// waits of curRetryCount x 10 ms (0, 10, 20 ... 290 ms) of real time (RetryWait). An
+// attempt times out only when no byte arrives for the context's stall time-out, and
+// resumes what a broken attempt received when the server allows (FileAttempt).
 //
 // An attempt fails on a network or HTTP error, on bytes whose digest differs from the
 // entry's, and on a file that cannot be stored (disk full, no permission); a failed
@@ -16,6 +18,7 @@
 
 #include "boot/DownloadContext.h"
 #include "boot/EUpdateError.h"
+#include "boot/FileAttempt.h"
 #include "boot/VersionFileInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/tasks/Task.h"
@@ -47,10 +50,14 @@ public:
     /// Wait before retry number `retry` (counted from 0): retry x 0.01 s.
     static float GetRetryWaitTime(std::int32_t retry) { return static_cast<float>(retry) * 0.01f; }
 
+    /// Bytes of the file received so far while it is being fetched; 0 otherwise.
+    std::uint64_t bytesInFlight() const noexcept;
+
 private:
     Engine::Task DownLoad();
 
     std::shared_ptr<DownloadContext> context_;
+    std::unique_ptr<FileAttempt> fetch_;
 };
 
 }  // namespace Orvane

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "boot/BuildConfig.h"
+#include "boot/CaFile.h"
 #include "boot/ChannelVersion.h"
 #include "boot/ContentAddress.h"
 #include "boot/GloablVersionTool.h"
@@ -74,6 +75,7 @@ bool UpdateManager::ApplyConfig(const std::string& uri, bool fetched, const std:
     appVersionUrl = config->appVersionUrl;
     if (!config->secretKey.empty()) LuaManager::secretKey = config->secretKey;
     if (!config->luaAssetKey.empty()) LuaAsset::decodeKey = config->luaAssetKey;
+    UseConfiguredCaFile(config->caFile);
     if (!config->adJustToken.empty()) {
         if (launchAdjust) launchAdjust(config->adJustToken, config->isAdJustSandBox);
         else Log::Warning("config.txt names an adJustToken but no attribution service is available");
@@ -332,6 +334,7 @@ DownloadContext UpdateManager::MakeDownloadContext() const {
     c.localVersionInfo = localVersionInfo ? localVersionInfo : GloablVersionTool::localVersionInfo;
     c.remoteVersionInfo = remoteVersionInfo ? remoteVersionInfo : GloablVersionTool::remoteVersionInfo;
     c.openLog = openLog;
+    c.filesPerFrame = appConfig.filesPerFrame;
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RawImage.h"
 #include "engine/web/WebRequest.h"
@@ -43,7 +44,14 @@ Engine::Task LoadImageTool::Download(std::string name, std::string url) {
     Show(decoded);
 }
 
+void LoadImageTool::OnDestroy() {
+    if (Engine::Texture2D* texture = texture_.Get()) Engine::Destroy(texture);
+}
+
 void LoadImageTool::Show(Engine::Texture2D* texture) {
+    if (Engine::Texture2D* previous = texture_.Get(); previous != nullptr && previous != texture)
+        Engine::Destroy(previous);
+    texture_ = texture;
     if (auto* rawImage = GetComponent<Engine::RawImage>()) rawImage->SetTexture(texture);
 }
 

@@ -5,11 +5,13 @@
 // response that does not decode writes "Failed to load image data into Texture2D.", a
 // failed request writes the request's error text, both as error lines. The image name
 // follows the same rule as the resources facade's (a name that would leave the data
-// folder is refused with an error line).
+// folder is refused with an error line). The tool owns the texture it decoded: it is freed
+// with the tool.
 #include <string>
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/tasks/Task.h"
 
 namespace Orvane {
@@ -22,11 +24,14 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     Engine::Task Download(std::string name, std::string url);
     /// Sets the texture on this object's raw image, when it has one.
     void Show(Engine::Texture2D* texture);
+
+    Engine::Ref<Engine::Texture2D> texture_;
 };
 
 }  // namespace Orvane

@@ -196,9 +196,12 @@ public:
     void LoadImageOnly(const std::string& imageName, const std::string& url);
     /// Destroys the download-only loader of the name and forgets it; an unknown name is ignored.
     void OnImageLoaded(const std::string& imageName);
-    /// catchImage[imageName] = texture.
+    /// catchImage[imageName] = texture. The cache holds a picture's last reference: a
+    /// texture it held for the name before is freed (at the frame's end).
     void AddCatchImage(const std::string& imageName, Engine::Texture2D* texture);
-    /// Destroys every loader's scene object, empties both loader maps and catchImage.
+    /// Destroys every loader's scene object, empties both loader maps and catchImage, and
+    /// frees the pictures' textures they held (at the frame's end; a raw image still showing
+    /// one then shows none), so that memory stays bounded over loads and clears.
     void ClearLoadImage();
     /// This facade's own picture task: the file when it decodes, else LoadImageFromURL.
     /// Nothing in the host starts it.

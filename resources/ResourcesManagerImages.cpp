@@ -40,7 +40,7 @@ void ResourcesManager::LoadImageFromLocalOrURL(const std::string& imageName, con
     }
     if (Engine::Texture2D* loaded = ImageFile::Load(*file, imageName)) {
         if (callback) callback(loaded);
-        catchImage[imageName] = loaded;
+        AddCatchImage(imageName, loaded);
         return;
     }
     if (LoadImageDict.contains(imageName)) return;
@@ -70,15 +70,25 @@ void ResourcesManager::OnImageLoaded(const std::string& imageName) {
 }
 
 void ResourcesManager::AddCatchImage(const std::string& imageName, Engine::Texture2D* texture) {
-    catchImage[imageName] = texture;
+    Engine::Ref<Engine::Texture2D>& cached = catchImage[imageName];
+    // The cache holds the picture's last reference: a texture it stops holding is freed.
+    if (Engine::Texture2D* replaced = cached.Get(); replaced != nullptr && replaced != texture)
+        Engine::Destroy(replaced);
+    cached = texture;
 }
 
 void ResourcesManager::ClearLoadImage() {
     for (auto* loaders : {&LoadImageDict, &onlyLoadImageDict}) {
-        for (const auto& [name, loader] : *loaders)
-            if (ImageLoader* live = loader.Get()) Engine::Destroy(live->sceneObject());
+        for (const auto& [name, loader] : *loaders) {
+            ImageLoader* live = loader.Get();
+            if (live == nullptr) continue;
+            if (Engine::Texture2D* texture = live->texture.Get()) Engine::Destroy(texture);
+            Engine::Destroy(live->sceneObject());
+        }
         loaders->clear();
     }
+    for (const auto& [name, texture] : catchImage)
+        if (Engine::Texture2D* live = texture.Get()) Engine::Destroy(live);
     catchImage.clear();
 }
 

@@ -110,6 +110,13 @@ void WebRequest::SetTimeout(int seconds) {
 
 int WebRequest::timeout() const noexcept { return shared_->timeoutSeconds; }
 
+void WebRequest::SetStallTimeout(int seconds) {
+    if (sent_) throw InvalidOperationError("the stall time-out cannot change after Send");
+    shared_->stallSeconds = std::max(seconds, 0);
+}
+
+int WebRequest::stallTimeout() const noexcept { return shared_->stallSeconds; }
+
 void WebRequest::Send() {
     if (sent_) return;
     WebService& service = Runtime::Current().web();

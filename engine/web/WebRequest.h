@@ -12,6 +12,9 @@
 // `file:` URLs and plain paths read local files (the package folder) through the same
 // interface and the same worker, so boot code is one path for both.
 //
+// A failed request keeps what it received: data(), responseCode() and the response
+// headers stay readable (see PartialDownload, which resumes such a body).
+//
 // Results: Success; ConnectionError (resolve, connect, time-out, TLS, I/O); ProtocolError
 // (an HTTP status >= 400: the error names the status, the body is still readable);
 // Aborted. error() is "" on success. TLS certificates are always verified; redirects are
@@ -67,6 +70,12 @@ public:
     /// Only before Send() (InvalidOperationError after).
     void SetTimeout(int seconds);
     int timeout() const noexcept;
+    /// Seconds without a received byte (connecting, waiting for the answer or within the
+    /// body) before the request fails with "Request timeout"; a slow transfer that keeps
+    /// moving never does. 0 (the default) waits forever. Only before Send()
+    /// (InvalidOperationError after).
+    void SetStallTimeout(int seconds);
+    int stallTimeout() const noexcept;
 
     /// Starts the request (once; later calls do nothing); returns at once.
     /// InvalidOperationError when no Runtime exists.

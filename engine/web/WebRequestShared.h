@@ -27,6 +27,7 @@ struct WebRequest::Shared {
     Headers headers;
     std::string body;
     int timeoutSeconds = 0;
+    int stallSeconds = 0;
 
     // Response (the completing side, published by `done`).
     WebRequestResult result = WebRequestResult::InProgress;

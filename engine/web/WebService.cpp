@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -73,6 +74,11 @@ struct Transfer {
     EasyPtr easy;
     SlistPtr headers;
     bool lengthSeen = false;  // Content-Length of the current response looked up
+    // The stall time-out: when the last byte (header or body) arrived, and whether the
+    // transfer was ended for receiving none for too long.
+    std::chrono::steady_clock::time_point lastByte{};
+    bool running = false;  // libcurl has begun it (a handle may wait for a connection first)
+    bool stalled = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -118,11 +124,28 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// libcurl's progress callback (worker thread; at least once a second while the stall
+// check's timer runs): ends a transfer that received nothing for its stall time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (!transfer.running) {  // the first call: the transfer has left libcurl's queue
+        transfer.running = true;
+        transfer.lastByte = now;
+        return 0;
+    }
+    const int stall = transfer.request->stallSeconds;
+    if (stall <= 0 || now - transfer.lastByte < std::chrono::seconds(stall)) return 0;
+    transfer.stalled = true;
+    return 1;  // the transfer ends with CURLE_ABORTED_BY_CALLBACK
+}
+
 // libcurl's body callback (worker thread).
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     auto& request = *transfer.request;
     const std::size_t bytes = size * count;
+    transfer.lastByte = std::chrono::steady_clock::now();
     try {
         if (!transfer.lengthSeen) {
             transfer.lengthSeen = true;
@@ -153,6 +176,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     auto& transfer = *static_cast<Transfer*>(user);
     auto& request = *transfer.request;
     const std::size_t bytes = size * count;
+    transfer.lastByte = std::chrono::steady_clock::now();
     const std::string_view line = Trim(std::string_view(data, bytes));
     try {
         if (line.starts_with("HTTP/")) {  // a new response (after a redirect or a 1xx)
@@ -174,7 +198,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 class WebService::Worker {
 public:
     explicit Worker(WebServiceOptions options)
-        : maxHostConnections(options.maxHostConnections), options_(std::move(options)) {
+        : maxHostConnections(options.maxHostConnections), options_(std::move(options)), caFile_(options_.caBundle) {
         multi_.reset(curl_multi_init());
         if (!multi_) throw EngineError("libcurl multi handle could not be created");
         curl_multi_setopt(multi_.get(), CURLMOPT_PIPELINING, long{CURLPIPE_MULTIPLEX});
@@ -200,6 +224,15 @@ public:
     void Start(SharedPtr request) { Enqueue(starts_, std::move(request)); }
     void Abort(SharedPtr request) { Enqueue(aborts_, std::move(request)); }
     void Wake() { curl_multi_wakeup(multi_.get()); }
+
+    void SetCaFile(std::string path) {
+        std::lock_guard lock(mutex_);
+        caFile_ = std::move(path);
+    }
+    std::string caFile() const {
+        std::lock_guard lock(mutex_);
+        return caFile_;
+    }
 
     std::atomic<long> maxHostConnections;
 
@@ -240,6 +273,7 @@ private:
             std::lock_guard lock(mutex_);
             takenStarts_.swap(starts_);
             takenAborts_.swap(aborts_);
+            if (caFile_ != options_.caBundle) options_.caBundle = caFile_;
             if (stopping_) return false;
         }
         for (auto& request : takenStarts_) Begin(std::move(request));
@@ -357,6 +391,17 @@ private:
         // every new connection until the first answer shows it cannot.
         if (IsHttpsUrl(r.url)) set(CURLOPT_PIPEWAIT, 1L);
         if (r.timeoutSeconds > 0) set(CURLOPT_TIMEOUT, static_cast<long>(r.timeoutSeconds));
+        if (r.stallSeconds > 0) {
+            // OnProgress ends a transfer without a byte for that long. libcurl's own speed
+            // check (an average over seconds, so it fires late) is what keeps a timer
+            // calling OnProgress every second while nothing arrives.
+            set(CURLOPT_NOPROGRESS, 0L);
+            set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+            set(CURLOPT_XFERINFODATA, static_cast<void*>(transfer.get()));
+            set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+            set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.stallSeconds) + 10L);
+            set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.stallSeconds));
+        }
 
         const bool post = r.method == "POST";
         if (post) {
@@ -456,7 +501,9 @@ private:
         Detach(transfer);
         auto& request = *transfer.request;
         request.responseCode = status;
-        if (code != CURLE_OK)
+        if (transfer.stalled)
+            request.Complete(WebRequestResult::ConnectionError, NetworkErrorText(CURLE_OPERATION_TIMEDOUT, {}));
+        else if (code != CURLE_OK)
             request.Complete(WebRequestResult::ConnectionError, NetworkErrorText(code, transfer.errorBuffer));
         else if (status >= 400)
             request.Complete(WebRequestResult::ProtocolError, HttpStatusError(status));
@@ -520,8 +567,9 @@ private:
     long appliedMaxHost_ = 0;
     std::shared_ptr<BodyBuffers> bodies_;
 
-    std::mutex mutex_;  // guards starts_, aborts_ and stopping_
+    mutable std::mutex mutex_;  // guards starts_, aborts_, stopping_ and caFile_
     std::vector<SharedPtr> starts_;
+    std::string caFile_;
     std::vector<SharedPtr> aborts_;
     bool stopping_ = false;
 
@@ -553,5 +601,9 @@ void WebService::SetMaxHostConnections(long count) {
 long WebService::maxHostConnections() const noexcept {
     return worker_->maxHostConnections.load(std::memory_order_relaxed);
 }
+
+void WebService::SetCaFile(std::string path) { worker_->SetCaFile(std::move(path)); }
+
+std::string WebService::caFile() const { return worker_->caFile(); }
 
 }  // namespace Engine

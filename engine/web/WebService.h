@@ -46,6 +46,11 @@ public:
     void SetMaxHostConnections(long count);
     long maxHostConnections() const noexcept;
 
+    /// The CA certificate bundle (PEM) that HTTPS servers are verified against, for
+    /// requests started from now on; "" uses the system's store. Any thread.
+    void SetCaFile(std::string path);
+    std::string caFile() const;
+
 private:
     class Worker;
     std::unique_ptr<Worker> worker_;

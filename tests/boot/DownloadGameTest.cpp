@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -143,6 +144,13 @@ TEST_F(GameDownloadTest, WaitsLongerBeforeEachRetry) {
         EXPECT_GE(failedAt[k + 1] - failedAt[k] + 1e-6, DownLoadGameTask::GetRetryWaitTime(static_cast<int>(k) + 1))
             << "retry " << k + 1;
     EXPECT_EQ(server.Hits(ServerPath(kLatest, "game_fruit/slow")), 11);
+    // Real time too: the server saw the attempts at least the waits apart.
+    const auto arrived = server.HitTimes(ServerPath(kLatest, "game_fruit/slow"));
+    ASSERT_EQ(arrived.size(), 11u);
+    for (std::size_t k = 0; k + 1 < arrived.size(); ++k)
+        EXPECT_GE(std::chrono::duration<double>(arrived[k + 1] - arrived[k]).count() + 1e-3,
+                  DownLoadGameTask::GetRetryWaitTime(static_cast<int>(k) + 1))
+            << "retry " << k + 1;
 }
 
 TEST_F(GameDownloadTest, AFileThatCannotBeStoredIsRetriedUntilItCanBe) {

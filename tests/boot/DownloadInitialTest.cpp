@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -39,7 +41,9 @@ protected:
 
     /// Runs one pass over what the check finds, until it reports.
     void Pass(float dt = 0.5f, const std::function<void()>& each = {}) {
-        driver->SetContext(Context());
+        Orvane::DownloadContext context = Context();
+        if (configure) configure(context);
+        driver->SetContext(context);
         std::uint64_t total = 0;
         std::optional<VersionFileQueue> queue = GloablVersionTool::GetNeedDownLoad(total);
         const std::size_t reportsBefore = successes + errors.size();
@@ -50,6 +54,7 @@ protected:
     }
 
     InitDownLoadGame* driver = nullptr;
+    std::function<void(Orvane::DownloadContext&)> configure;  // applied to Pass's context
     int successes = 0;
     std::vector<EUpdateError> errors;
     std::vector<std::uint64_t> progress, totals;
@@ -71,7 +76,8 @@ TEST_F(InitialDownloadTest, StoresEveryFileRecordsItAndWritesTheManifestOnce) {
     driver->StartDownLoad(queue, total);
     EXPECT_EQ(driver->downLoadList.size(), 1u);  // one file started per frame
     runtime.Step(0.02f);
-    EXPECT_EQ(driver->downLoadList.size(), 2u);
+    // Started so far: running, or stored (and gone) already.
+    EXPECT_EQ(driver->downLoadList.size() + driver->storedFiles, 2u);
     ASSERT_TRUE(Run([&] { return successes > 0 || !errors.empty(); }));
     runtime.Step(0.02f);
 
@@ -177,6 +183,78 @@ TEST_F(InitialDownloadTest, WaitsLongerBeforeEachRetry) {
     for (std::size_t k = 0; k + 1 < failedAt.size(); ++k)
         EXPECT_GE(failedAt[k + 1] - failedAt[k] + 1e-6, InitDownLoadGameTask::GetRetryWaitTime(static_cast<int>(k)))
             << "retry " << k;
+    // Real time too, although these frames run far ahead of the clock: the server saw the
+    // attempts at least the waits apart.
+    const auto arrived = server.HitTimes(ServerPath(kLatest, "always/fails"));
+    ASSERT_EQ(arrived.size(), 31u);
+    for (std::size_t k = 0; k + 1 < arrived.size(); ++k)
+        EXPECT_GE(std::chrono::duration<double>(arrived[k + 1] - arrived[k]).count() + 1e-3,
+                  InitDownLoadGameTask::GetRetryWaitTime(static_cast<int>(k)))
+            << "retry " << k;
+}
+
+// A pass keeps only the running transfers in the scene, however many files it has.
+TEST_F(InitialDownloadTest, OnlyRunningTransfersLiveAndFilesStartAsPaced) {
+    struct Case {
+        int filesPerFrame;
+        std::size_t maxRunning;
+    };
+    for (const Case& c : {Case{1, 3}, Case{5, 4}, Case{16, 64}}) {
+        SCOPED_TRACE("filesPerFrame " + std::to_string(c.filesPerFrame));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 40; ++i) {
+            paths.push_back("paced" + std::to_string(c.filesPerFrame) + "/f" + std::to_string(i));
+            Publish({paths.back(), "bytes of " + paths.back()});
+        }
+        Orvane::DownloadContext context = Context();
+        context.filesPerFrame = c.filesPerFrame;
+        context.maxRunningFiles = c.maxRunning;
+        driver->SetContext(context);
+        std::uint64_t total = 0;
+        const int before = successes;
+        driver->StartDownLoad(GloablVersionTool::GetNeedDownLoad(total).value(), total);
+        // The first frame's files start at once; results never arrive inside the call.
+        EXPECT_EQ(driver->downLoadList.size(), std::min<std::size_t>(static_cast<std::size_t>(c.filesPerFrame), c.maxRunning));
+        std::size_t most = 0;
+        ASSERT_TRUE(Run([&] { return successes > before || !errors.empty(); }, 0.02f, [&] {
+            most = std::max(most, static_cast<std::size_t>(driver->transform()->childCount()));
+            EXPECT_LE(driver->downLoadList.size(), c.maxRunning);
+        }));
+        runtime.Step(0.02f);
+        EXPECT_LE(most, c.maxRunning);
+        EXPECT_EQ(driver->transform()->childCount(), 0);
+        EXPECT_EQ(driver->storedFiles, paths.size());
+        for (const std::string& path : paths) EXPECT_EQ(Slurp(data / path), "bytes of " + path);
+        EXPECT_TRUE(ManifestMatchesFiles());
+    }
+}
+
+TEST_F(InitialDownloadTest, ABrokenTransferResumesWhereItBroke) {
+    std::string big(64 * 1024, 'x');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 23);
+    Publish({"big.bytes", big, kLatest, {.cutFirst = 1}});
+    Pass();
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(Slurp(data / "big.bytes"), big);
+    EXPECT_THAT(server.Ranges(ServerPath(kLatest, "big.bytes")),
+                ::testing::ElementsAre("", "bytes=" + std::to_string(big.size() / 2) + "-"));
+    EXPECT_TRUE(ManifestMatchesFiles());
+}
+
+// What the progress line shows: the bytes of files in flight, and only stored files as done.
+TEST_F(InitialDownloadTest, CountsStoredFilesAndBytesInFlight) {
+    const std::string slow(2000, 's');
+    Publish({"slow.bytes", slow, kLatest, {.pauseMs = 100}});
+    Publish({"never.bytes", "never", kLatest, {.broken = true}});
+    bool sawPart = false;  // a frame with part of the file received
+    Pass(0.02f, [&] {
+        const std::uint64_t inFlight = driver->bytesInFlight();
+        sawPart = sawPart || (inFlight > 0 && inFlight < slow.size());
+    });
+    EXPECT_TRUE(sawPart);
+    EXPECT_EQ(driver->storedFiles, 1u);
+    EXPECT_EQ(driver->curDownLoadSize, slow.size());
+    ASSERT_EQ(errors.size(), 1u);
 }
 
 TEST_F(InitialDownloadTest, AFileThatCannotBeStoredFailsLikeANetworkError) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -41,10 +42,15 @@ inline std::string Md5(std::string_view bytes) {
 
 /// How the server answers a file: `failFirst` requests get a 500 page, the next
 /// `wrongFirst` get other bytes, and after that the content (for ever 500 when `broken`).
+/// Every answer carries an ETag and "Accept-Ranges: bytes" and honours a range; the first
+/// `cutFirst` full answers break off after half the content; `pauseMs` sends the content
+/// in 10 pieces with that pause before each.
 struct Behaviour {
     int failFirst = 0;
     int wrongFirst = 0;
     bool broken = false;
+    int cutFirst = 0;
+    int pauseMs = 0;
 };
 
 /// Serves files under "/<anything>" from a table; counts requests per path.
@@ -62,13 +68,35 @@ public:
                 return;
             }
             const Behaviour& b = file->second.behaviour;
+            hitTimes_[path].push_back(std::chrono::steady_clock::now());
+            ranges_[path].push_back(req.get_header_value("Range"));
+            res.set_header("ETag", "\"" + Md5(file->second.content) + "\"");
+            res.set_header("Accept-Ranges", "bytes");
             if (b.broken || hit < b.failFirst) {
                 res.status = 500;
                 res.set_content("server broke", "text/plain");
             } else if (hit < b.failFirst + b.wrongFirst) {
                 res.set_content(file->second.content + "?", "application/octet-stream");
+            } else if (!req.has_header("Range") && cuts_[path]++ < b.cutFirst) {
+                const std::string content = file->second.content;
+                res.set_content_provider(content.size(), "application/octet-stream",
+                                         [content](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                             if (offset > 0) return false;  // the connection breaks
+                                             sink.write(content.data(), content.size() / 2);
+                                             return true;
+                                         });
+            } else if (b.pauseMs > 0 && !req.has_header("Range")) {
+                const std::string content = file->second.content;
+                const int pause = b.pauseMs;
+                res.set_content_provider(content.size(), "application/octet-stream",
+                                         [content, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                             const std::size_t piece = std::max<std::size_t>(1, content.size() / 10);
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+                                             const std::size_t n = std::min(piece, content.size() - offset);
+                                             return sink.write(content.data() + offset, n);
+                                         });
             } else {
-                res.set_content(file->second.content, "application/octet-stream");
+                res.set_content(file->second.content, "application/octet-stream");  // ranges applied by httplib
             }
         });
         server_.set_keep_alive_max_count(1);
@@ -91,6 +119,19 @@ public:
         std::lock_guard lock(mutex_);
         files_[path] = {std::move(content), behaviour};
         hits_[path] = 0;
+        cuts_[path] = 0;
+        hitTimes_[path].clear();
+        ranges_[path].clear();
+    }
+    /// When each request for `path` arrived.
+    std::vector<std::chrono::steady_clock::time_point> HitTimes(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return hitTimes_[path];
+    }
+    /// The Range header of each request for `path` ("" when none).
+    std::vector<std::string> Ranges(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return ranges_[path];
     }
     int Hits(const std::string& path) {
         std::lock_guard lock(mutex_);
@@ -114,6 +155,9 @@ private:
     std::mutex mutex_;
     std::map<std::string, File> files_;
     std::map<std::string, int> hits_;
+    std::map<std::string, int> cuts_;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> hitTimes_;
+    std::map<std::string, std::vector<std::string>> ranges_;
 };
 
 /// One content file of a test: its manifest entry and its bytes.
@@ -192,9 +236,10 @@ protected:
     }
 
     /// Steps frames of `dt` seconds until `done` holds, calling `each` after every frame;
-    /// false when it still does not after 20 s of wall time (a safety net, not a timing check).
+    /// false when it still does not after 60 s of wall time (a safety net, not a timing check;
+    /// retry waits take real time).
     bool Run(const std::function<bool()>& done, float dt = 0.02f, const std::function<void()>& each = {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             runtime.Step(dt);

@@ -127,6 +127,8 @@ TEST_F(UpdateConfigTest, BrokenConfigFailsTheCheckUntilRepaired) {
         {"fractional channel", R"({"channel": 7.5})", "member \"channel\" is not a 32-bit whole number"},
         {"numeric updateUrl", R"({"updateUrl": 5})", "member \"updateUrl\" is not a string"},
         {"string openLog", R"({"openLog": "yes"})", "member \"openLog\" is not a boolean"},
+        {"numeric caFile", R"({"caFile": 5})", "member \"caFile\" is not a string"},
+        {"no files per frame", R"({"filesPerFrame": 0})", "member \"filesPerFrame\" is below 1"},
     };
     const std::string uri = Orvane::PathUtil::FileUri(package / "config.txt");
     for (const Case& c : cases) {

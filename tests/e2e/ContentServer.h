@@ -11,6 +11,11 @@
 //
 // The access log (`accessLog()`) holds one line per request with the request line
 // ("GET /path HTTP/1.1") and the status, in both forms of the server.
+//
+// With TLS options (nginx only) the server speaks HTTPS and HTTP/2 with the given
+// certificate, url() names "localhost", and each log line ends with the connection's
+// serial number and the protocol ("conn=12 HTTP/2.0"), so a test can count connections.
+// `limitRate` (bytes a second per response, 0: none) makes a slow link.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -42,12 +47,18 @@ extern char** environ;
 
 namespace E2e {
 
+struct ContentServerOptions {
+    std::string certificateFile;  // PEM chain; with keyFile: HTTPS and HTTP/2
+    std::string keyFile;
+    int limitRate = 0;
+};
+
 class ContentServer {
 public:
     /// Serves the folder `root` (made absolute). Throws std::runtime_error when no server
     /// could be started.
-    explicit ContentServer(std::string root)
-        : root_(std::filesystem::absolute(root).lexically_normal().string()) {
+    explicit ContentServer(std::string root, ContentServerOptions options = {})
+        : root_(std::filesystem::absolute(root).lexically_normal().string()), options_(std::move(options)) {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvane-httpd-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
@@ -56,6 +67,7 @@ public:
 
         const std::string nginx = FindNginx();
         usingNginx_ = !nginx.empty();
+        if (!usingNginx_ && tls()) throw std::runtime_error("ContentServer: HTTPS needs nginx, which is not installed");
         if (!usingNginx_)
             std::cerr << "ContentServer: nginx not found, serving " << root_ << " with python3 -m http.server\n";
 
@@ -82,8 +94,11 @@ public:
     ContentServer& operator=(const ContentServer&) = delete;
 
     int port() const { return port_; }
-    /// "http://127.0.0.1:PORT", without a trailing "/".
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    /// "http://127.0.0.1:PORT" ("https://localhost:PORT" with TLS), without a trailing "/".
+    std::string url() const {
+        return (tls() ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(port_);
+    }
+    bool tls() const { return !options_.certificateFile.empty(); }
     bool usingNginx() const { return usingNginx_; }
     const std::string& root() const { return root_; }
     /// The private folder holding the server's configuration and logs.
@@ -207,8 +222,15 @@ private:
             << "pid " << prefix_ << "/nginx.pid;\n"
             << "error_log " << prefix_ << "/error.log warn;\n"
             << "events { worker_connections 512; }\n"
-            << "http {\n"
-            << "  access_log " << prefix_ << "/access.log;\n"
+            << "http {\n";
+        if (tls())
+            out << "  log_format e2e '$remote_addr [$time_local] \"$request\" $status $body_bytes_sent "
+                   "conn=$connection $server_protocol';\n"
+                << "  access_log " << prefix_ << "/access.log e2e;\n";
+        else
+            out << "  access_log " << prefix_ << "/access.log;\n";
+        if (options_.limitRate > 0) out << "  limit_rate " << options_.limitRate << ";\n";
+        out
             << "  sendfile on;\n"
             << "  tcp_nopush on;\n"
             << "  keepalive_timeout 30;\n"
@@ -219,7 +241,11 @@ private:
             << "  uwsgi_temp_path " << prefix_ << "/uwsgi;\n"
             << "  scgi_temp_path " << prefix_ << "/scgi;\n"
             << "  server {\n"
-            << "    listen 127.0.0.1:" << port_ << ";\n"
+            << "    listen 127.0.0.1:" << port_ << (tls() ? " ssl http2" : "") << ";\n";
+        if (tls())
+            out << "    ssl_certificate " << options_.certificateFile << ";\n"
+                << "    ssl_certificate_key " << options_.keyFile << ";\n";
+        out
             << "    root " << root_ << ";\n"
             << "    location / { }\n"
             << "  }\n"
@@ -269,6 +295,7 @@ private:
     }
 
     std::string root_;
+    ContentServerOptions options_;
     std::string prefix_;
     int port_ = 0;
     pid_t pid_ = -1;

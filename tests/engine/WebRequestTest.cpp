@@ -1,5 +1,6 @@
 // Web requests against a real HTTP server on 127.0.0.1 (and local files), driven frame
 // by frame: a test steps the engine until the request is done.
+#include <gmock/gmock.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -21,6 +22,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/web/BodyBuffers.h"
 #include "engine/web/LocalFile.h"
+#include "engine/web/PartialDownload.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebService.h"
 #include "support/TempDir.h"
@@ -143,6 +145,58 @@ protected:
         server.Get("/compressible", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Compressible(), "text/plain");
         });
+        server.Get("/dribble", [](const httplib::Request&, httplib::Response& res) {
+            // 6 x 10 bytes, 400 ms apart: slower in all than the stall time-out, never stalled.
+            res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 6; ++i) {
+                    std::this_thread::sleep_for(400ms);
+                    if (!sink.write("0123456789", 10)) return false;
+                }
+                sink.done();
+                return true;
+            });
+        });
+        server.Get("/halfstall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                sink.write("first half", 10);
+                std::unique_lock lock(stallMutex);
+                stallCv.wait_for(lock, 3s, [this] { return stallReleased; });
+                return false;
+            });
+        });
+        server.Get("/resumable", [this](const httplib::Request& req, httplib::Response& res) {
+            // A file whose first full answer breaks off after half of it; ranges work.
+            const std::string whole = Pattern(4000);
+            res.set_header("ETag", "\"v1\"");
+            res.set_header("Accept-Ranges", "bytes");
+            {
+                std::lock_guard lock(stallMutex);
+                rangesSeen.push_back(req.get_header_value("Range") + "|" + req.get_header_value("If-Range"));
+                if (req.has_header("Range") || rangesSeen.size() > 1) {
+                    res.set_content(whole, "application/octet-stream");  // httplib answers a range with 206
+                    return;
+                }
+            }
+            res.set_content_provider(whole.size(), "application/octet-stream",
+                                     [whole](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;  // cut after the first half
+                                         sink.write(whole.data(), whole.size() / 2);
+                                         return true;
+                                     });
+        });
+        server.Get(R"(/cut/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
+            // Breaks off after half; the kind leaves out what a resume needs.
+            const std::string kind = req.matches[1];
+            if (kind != "weak" && kind != "noValidator") res.set_header("ETag", "\"v1\"");
+            if (kind == "weak") res.set_header("ETag", "W/\"v1\"");
+            if (kind != "noRanges") res.set_header("Accept-Ranges", "bytes");
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;
+                                         sink.write(std::string(500, 'c').data(), 500);
+                                         return true;
+                                     });
+        });
         server.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("body " + std::string(req.matches[1]), "text/plain");
         });
@@ -194,6 +248,7 @@ protected:
     std::mutex stallMutex;
     std::condition_variable stallCv;
     bool stallReleased = false;
+    std::vector<std::string> rangesSeen;  // "Range|If-Range" of each /resumable request
 };
 
 TEST_F(WebRequestTest, GetReadsTextBytesAndResponseHeaders) {
@@ -341,6 +396,72 @@ TEST_F(WebRequestTest, StalledServerTimesOut) {
     ASSERT_TRUE(StepUntilDone(*request));
     EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(request->error(), "Request timeout");
+}
+
+// Only a transfer that receives nothing for the stall time-out fails; what a failed
+// transfer received stays readable.
+TEST_F(WebRequestTest, TheStallTimeOutEndsOnlyTransfersThatStopMoving) {
+    struct Case {
+        const char* path;
+        WebRequestResult result;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/dribble", WebRequestResult::Success, "012345678901234567890123456789012345678901234567890123456789"},
+                          Case{"/stall", WebRequestResult::ConnectionError, ""},
+                          Case{"/halfstall", WebRequestResult::ConnectionError, "first half"}}) {
+        auto request = WebRequest::Get(Url(c.path));
+        request->SetStallTimeout(1);
+        EXPECT_EQ(request->stallTimeout(), 1);
+        request->Send();
+        EXPECT_THROW(request->SetStallTimeout(2), Engine::InvalidOperationError);
+        ASSERT_TRUE(StepUntilDone(*request)) << c.path;
+        EXPECT_EQ(request->result(), c.result) << c.path << ": " << request->error();
+        if (c.result != WebRequestResult::Success) {
+            EXPECT_EQ(request->error(), "Request timeout") << c.path;
+        }
+        EXPECT_EQ(request->text(), c.body) << c.path;
+    }
+}
+
+TEST_F(WebRequestTest, AnInterruptedFileIsResumedWithARangeRequest) {
+    const std::string whole = Pattern(4000);
+    Engine::PartialDownload partial;
+    auto first = WebRequest::Get(Url("/resumable"));
+    partial.Prepare(*first);
+    first->Send();
+    ASSERT_TRUE(StepUntilDone(*first));
+    EXPECT_EQ(first->result(), WebRequestResult::ConnectionError);
+    EXPECT_FALSE(partial.Finish(*first));
+    EXPECT_EQ(partial.heldBytes(), whole.size() / 2);
+
+    auto second = WebRequest::Get(Url("/resumable"));
+    partial.Prepare(*second);
+    second->Send();
+    ASSERT_TRUE(StepUntilDone(*second));
+    EXPECT_EQ(second->responseCode(), 206);
+    ASSERT_TRUE(partial.Finish(*second)) << second->error();
+    EXPECT_EQ(second->downloadedBytes(), whole.size() / 2) << "only the rest travels";
+    const auto body = partial.body();
+    EXPECT_TRUE(std::string(body.begin(), body.end()) == whole);
+    EXPECT_EQ(partial.heldBytes(), 0u);
+    EXPECT_THAT(rangesSeen, ::testing::ElementsAre("|", "bytes=2000-|\"v1\""));
+}
+
+// A broken answer is held only when a range request could continue it safely.
+TEST_F(WebRequestTest, ABrokenAnswerIsHeldOnlyWhenItCanBeResumed) {
+    for (const char* kind : {"weak", "noValidator", "noRanges"}) {
+        Engine::PartialDownload partial;
+        auto request = WebRequest::Get(Url(std::string("/cut/") + kind));
+        request->Send();
+        ASSERT_TRUE(StepUntilDone(*request)) << kind;
+        EXPECT_EQ(request->result(), WebRequestResult::ConnectionError) << kind;
+        EXPECT_EQ(request->text().size(), 500u) << kind;
+        EXPECT_FALSE(partial.Finish(*request)) << kind;
+        EXPECT_EQ(partial.heldBytes(), 0u) << kind;
+        auto next = WebRequest::Get(Url(std::string("/cut/") + kind));
+        partial.Prepare(*next);  // nothing held: a plain request
+        EXPECT_EQ(next->GetResponseHeader("Range"), "") << kind;
+    }
 }
 
 TEST_F(WebRequestTest, AbortCompletesAsAborted) {

@@ -3,11 +3,13 @@
 // LoadImageTool. The engine is stepped frame by frame until the server has answered.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FacadeTestSupport.h"
+#include "engine/assets/AssetBundleRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RawImage.h"
 #include "resources/ImageLoader.h"
@@ -80,20 +82,47 @@ TEST_F(RemoteImageTest, ADownloadIsShownCachedAndKeptAsAFileWhileRepeatsAreIgnor
 
     // After ClearLoadImage: answered at once from the file, and cached again.
     const Engine::Ref<ImageLoader> watch(loader);
+    const Engine::Ref<Texture2D> firstTexture(first[0]);
     rm->ClearLoadImage();
     EXPECT_TRUE(rm->LoadImageDict.empty());
     EXPECT_TRUE(rm->catchImage.empty());
     runtime.Step(0.016f);
     EXPECT_EQ(watch.Get(), nullptr);
+    EXPECT_EQ(firstTexture.Get(), nullptr) << "the texture goes with its last reference";
     std::vector<Texture2D*> fromFile;
     rm->LoadImageFromLocalOrURL("head.png", server.Url("/pic/3"), Into(fromFile));
     ASSERT_EQ(fromFile.size(), 1u);
     ASSERT_NE(fromFile[0], nullptr);
-    EXPECT_NE(fromFile[0], first[0]) << "a new texture decoded from the file";
     EXPECT_EQ(fromFile[0]->width(), 3);
     EXPECT_EQ(rm->catchImage["head.png"].Get(), fromFile[0]);
     EXPECT_TRUE(rm->LoadImageDict.empty());
     EXPECT_EQ(server.pictureHits, 1);
+}
+
+// Loading and clearing pictures again and again keeps the live textures bounded: the
+// cache, the loaders and a picture decoded again for a cached name free what they drop.
+TEST_F(RemoteImageTest, TexturesOfClearedPicturesAreFreed) {
+    constexpr int kRounds = 100;
+    constexpr int kPerRound = 10;  // 9 from their files, 1 downloaded
+    const std::size_t before = runtime.bundles().looseAssetCount();
+    std::size_t most = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<Texture2D*> shown;
+        for (int i = 0; i + 1 < kPerRound; ++i) {
+            const std::string name = "pic" + std::to_string(round * kPerRound + i) + ".png";
+            TestSupport::Put(PictureFile(name), Png(2, 2));
+            rm->LoadImageFromLocalOrURL(name, server.Url("/pic/2"), Into(shown));
+        }
+        const std::string remote = "remote" + std::to_string(round) + ".png";
+        rm->LoadImageFromLocalOrURL(remote, server.Url("/pic/2"), Into(shown));
+        ASSERT_TRUE(StepUntil([&] { return shown.size() == static_cast<std::size_t>(kPerRound); }));
+        most = std::max(most, runtime.bundles().looseAssetCount() - before);
+        rm->ClearLoadImage();
+        runtime.Step(0.016f);
+    }
+    EXPECT_EQ(server.pictureHits, kRounds);
+    EXPECT_LE(most, static_cast<std::size_t>(kPerRound));
+    EXPECT_EQ(runtime.bundles().looseAssetCount(), before);
 }
 
 TEST_F(RemoteImageTest, WithoutACallbackTheDownloadStillFillsTheCache) {
