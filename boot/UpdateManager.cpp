@@ -11,6 +11,7 @@
 #include "boot/ContentAddress.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/PathUtil.h"
+#include "boot/RetryWait.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -318,7 +319,7 @@ void UpdateManager::ScheduleRetry(void (UpdateManager::*retry)()) {
 }
 
 Engine::Task UpdateManager::RetryAfter(float seconds, void (UpdateManager::*retry)()) {
-    co_await Engine::WaitForSecondsRealtime{seconds};
+    co_await RetryWait(seconds);
     (this->*retry)();
 }
 
