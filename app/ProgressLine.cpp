@@ -22,8 +22,11 @@ std::string Megabytes(std::uint64_t bytes) {
 
 std::string Rate(std::uint64_t bytes, double seconds) {
     if (seconds <= 0.0) return "- MB/s";
+    // Slow links (tens of KB/s) would read "0.0 MB/s": below 1 MB/s the rate is in KB/s.
+    const double perSecond = static_cast<double>(bytes) / seconds;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB/s", static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds);
+    if (perSecond >= 1024.0 && perSecond < 1024.0 * 1024.0) std::snprintf(text, sizeof text, "%.0f KB/s", perSecond / 1024.0);
+    else std::snprintf(text, sizeof text, "%.1f MB/s", perSecond / (1024.0 * 1024.0));
     return text;
 }
 

@@ -19,9 +19,10 @@
 //   (false, "", 0, JosonError)                                 a retry could not be scheduled
 // Failures of the version list or the manifest request are retried after retryHttpCD
 // seconds (of real time and of unscaled engine time: RetryWait) until curHttpRetryCount
-// reaches HttpRetryCount: with the defaults 21 requests, the 21st failure reports HttpUrlError. The counter is reset only when a
-// manifest request starts, so after a reported version-list failure the next check
-// reports its first version-list failure at once.
+// reaches HttpRetryCount: with the defaults 21 requests, the 21st failure reports
+// HttpUrlError. The counter is reset only when a manifest request starts, so after a
+// reported version-list failure the next check reports its first version-list failure
+// at once.
 //
 // Settled behaviour where the content is broken (the boot then shows its network-error
 // dialog, whose retry runs a fresh check):

@@ -38,6 +38,9 @@ TEST(ProgressLineTest, FormatShowsBarFilesBytesAndRate) {
          "[##########..........]  download  250/500 files  25.0/50.0 MB  12.5 MB/s"},
         {Download(500, 500, 60 << 20, 50 << 20), 1.0,  // more than announced: the bar stays full
          "[####################]  download  500/500 files  60.0/50.0 MB  60.0 MB/s"},
+        // A slow link (15 KB/s) reads in KB/s rather than "0.0 MB/s".
+        {Download(0, 1, 150 << 10, 1200 << 10), 10.0,
+         "[###.................]  download  0/1 files  0.1/1.2 MB  15 KB/s"},
         // The copy knows no byte total: the bar follows the files.
         {{Phase::Copy, 1, 4, 1 << 20, 0}, 0.5, "[#####...............]  copy  1/4 files  1.0 MB  2.0 MB/s"},
     };
