@@ -75,7 +75,7 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return;
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
+        if (!TestSupport::WaitUntil([this] { return server_.is_running(); })) port_ = -1;
     }
     ~ContentServer() {
         server_.stop();
@@ -192,16 +192,13 @@ protected:
     }
 
     /// Steps frames of `dt` seconds until `done` holds, calling `each` after every frame;
-    /// false when it still does not after 20 s of wall time (a safety net, not a timing check).
+    /// false when it still does not after TestSupport::kPatience of wall time (a safety net,
+    /// not a timing check).
     bool Run(const std::function<bool()>& done, float dt = 0.02f, const std::function<void()>& each = {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        return TestSupport::StepUntil(done, [&] {
             runtime.Step(dt);
             if (each) each();
-            std::this_thread::yield();
-        }
-        return true;
+        });
     }
 
     /// Makes `folder` read-only; false when that does not stop writes (running as root).
