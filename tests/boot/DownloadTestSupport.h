@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,15 +47,14 @@ struct Behaviour {
     bool broken = false;
 };
 
-/// Serves files under "/<anything>" from a table; counts requests per path. Between Pause()
-/// and Resume() requests wait unanswered, so that a test can act while one is in flight (on a
-/// busy core a request may otherwise be answered before the call that sent it has returned).
+/// Serves files under "/<anything>" from a table; counts requests per path. Between
+/// gate.Pause() and gate.Resume() requests wait unanswered (TestSupport::AnswerGate).
 class ContentServer {
 public:
     ContentServer() {
         server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            resumed_.wait_for(lock, TestSupport::kPatience, [this] { return !paused_; });
+            gate.Pass();
+            std::lock_guard lock(mutex_);
             const std::string path = "/" + req.matches[1].str();
             const int hit = hits_[path]++;
             const auto file = files_.find(path);
@@ -82,12 +80,13 @@ public:
         if (!TestSupport::WaitUntil([this] { return server_.is_running(); })) port_ = -1;
     }
     ~ContentServer() {
-        Resume();
+        gate.Resume();
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
 
     bool listening() const { return port_ > 0; }
+    TestSupport::AnswerGate gate;
     std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -96,17 +95,6 @@ public:
         std::lock_guard lock(mutex_);
         files_[path] = {std::move(content), behaviour};
         hits_[path] = 0;
-    }
-    void Pause() {
-        std::lock_guard lock(mutex_);
-        paused_ = true;
-    }
-    void Resume() {
-        {
-            std::lock_guard lock(mutex_);
-            paused_ = false;
-        }
-        resumed_.notify_all();
     }
     int Hits(const std::string& path) {
         std::lock_guard lock(mutex_);
@@ -128,8 +116,6 @@ private:
     int port_ = -1;
     std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable resumed_;
-    bool paused_ = false;
     std::map<std::string, File> files_;
     std::map<std::string, int> hits_;
 };

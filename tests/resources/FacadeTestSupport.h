@@ -142,6 +142,7 @@ class PictureServer {
 public:
     PictureServer() {
         server_.Get(R"(/pic/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            gate.Pass();
             ++pictureHits;
             res.set_content(Png(std::stoi(req.matches[1].str()), 1), "image/png");
         });
@@ -163,6 +164,7 @@ public:
             throw std::runtime_error("the picture server did not start");
     }
     ~PictureServer() {
+        gate.Resume();
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -172,6 +174,7 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int hits() const { return pictureHits + junkHits + failHits; }
 
+    TestSupport::AnswerGate gate;  // holds the /pic answers while paused
     std::atomic<int> pictureHits{0};
     std::atomic<int> junkHits{0};
     std::atomic<int> failHits{0};

@@ -12,6 +12,8 @@
 //     ASSERT_TRUE(TestSupport::StepUntil([&] { return request->IsDone(); }, [&] { runtime.Step(0.016f); }));
 //     ASSERT_TRUE(TestSupport::WaitUntil([&] { return server.is_running(); }));
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace TestSupport {
@@ -45,5 +47,35 @@ template <class Done>
 bool WaitUntil(Done&& done, std::chrono::steady_clock::duration patience = kPatience) {
     return StepUntil(done, [] {}, patience);
 }
+
+/// Lets a test server hold its answers: between Pause() and Resume() a handler that calls
+/// Pass() waits (up to kPatience), so that a test can act while a request is in flight. A task
+/// continues at once from a wait that is already done, so on a busy core a request may
+/// otherwise be answered before the call that sent it has returned.
+class AnswerGate {
+public:
+    ~AnswerGate() { Resume(); }
+    void Pause() {
+        std::lock_guard lock(mutex_);
+        paused_ = true;
+    }
+    void Resume() {
+        {
+            std::lock_guard lock(mutex_);
+            paused_ = false;
+        }
+        resumed_.notify_all();
+    }
+    /// Called by a handler (on a server thread) before it answers.
+    void Pass() {
+        std::unique_lock lock(mutex_);
+        resumed_.wait_for(lock, kPatience, [this] { return !paused_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable resumed_;
+    bool paused_ = false;
+};
 
 }  // namespace TestSupport
