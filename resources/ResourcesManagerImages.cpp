@@ -55,11 +55,12 @@ void ResourcesManager::LoadImageOnly(const std::string& imageName, const std::st
     if (!file || ImageFile::Exists(*file) || LoadImageDict.contains(imageName)) return;
 
     ImageLoader* loader = MakeImageLoader(imageName);
+    // Filed before the load starts: a request that is done at once reports within the call.
+    onlyLoadImageDict[imageName] = loader;
     const Engine::Ref<ResourcesManager> self(this);
     loader->LoadImageOnly(imageName, url, LoadtImageTimeOut, [self](const std::string& name) {
         if (ResourcesManager* facade = self.Get()) facade->OnImageLoaded(name);
     });
-    onlyLoadImageDict[imageName] = loader;
 }
 
 void ResourcesManager::OnImageLoaded(const std::string& imageName) {

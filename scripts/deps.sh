@@ -5,7 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # (binutils, from build-essential, brings gold for the g++ tree; lld links the clang trees;
+  # util-linux's taskset pins the one-core stage)
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld util-linux
   # libraries
   libssl-dev rapidjson-dev libcurl4-openssl-dev libzip-dev libstb-dev libboost-dev
   liblua5.4-dev libprotobuf-dev libprotoc-dev protobuf-compiler

@@ -3,11 +3,13 @@
 #   scripts/orvane.sh run [orvane args...]   build and run the host
 #   scripts/orvane.sh test                   build and run the whole test suite (CTest)
 #   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/)
-#   scripts/orvane.sh test-tsan              the networking tests under ThreadSanitizer (build-tsan/)
+#   scripts/orvane.sh test-tsan              the networking and web-request tests under ThreadSanitizer (build-tsan/)
+#   scripts/orvane.sh test-one-core          the threaded suites of build/ once more, all on one core
 #   scripts/orvane.sh test-fuzz              the fuzz targets' smoke runs over their seed corpora, the
 #                                            whole host instrumented, with ASan+UBSan (build-fuzz/);
 #                                            for longer runs: build-fuzz/fuzz/<name> -max_total_time=300 ...
 #   scripts/orvane.sh build                  build only
+# ORVANE_CMAKE_ARGS adds configure arguments to every tree (CI: -DORVANE_LINE_TABLES_ONLY=ON).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -18,10 +20,16 @@ developer="${ORVANE_DEVELOPER:-OFF}"
 
 bash scripts/deps.sh
 
-configure_build() {  # dir, extra cmake args...
+read -r -a extra_args <<< "${ORVANE_CMAKE_ARGS:-}"
+
+configure() {  # dir, extra cmake args...
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DORVANE_DEVELOPER="$developer" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" -G Ninja "$@" -DORVANE_DEVELOPER="$developer" "${extra_args[@]}" > "$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+}
+configure_build() {  # dir, extra cmake args...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 # Tests open real windows (the window back end) and audio devices: without a display they
@@ -56,21 +64,29 @@ case "$cmd" in
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
       with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R 'RenderWindowTest' ;;
   test-tsan)
-    # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web requests).
-    cmake -S . -B build-tsan -G Ninja -DORVANE_DEVELOPER="$developer" -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-tsan.configure.log 2>&1 \
-      || { cat build-tsan.configure.log; exit 1; }
-    cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_engine_tests
+    # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web
+    # requests); only those two programs are built.
+    configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_web_tests
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/cmake/tsan-suppressions.txt" \
-      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(net\.|engine\.WebRequest)' ;;
+      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(net|web)\.' ;;
+  test-one-core)
+    # The suites whose tests wait for real threads (workers, servers, sockets, child
+    # processes), every test process on the first processor this script may use: a wait that
+    # depends on timing fails here instead of by chance on a busy machine.
+    [ -f build/CTestTestfile.cmake ] || configure_build build
+    cpu="$(awk '/^Cpus_allowed_list/ { split($2, a, /[-,]/); print a[1] }' /proc/self/status)"
+    echo "one core: the threaded suites on processor $cpu"
+    with_display taskset -c "$cpu" ctest --test-dir build --output-on-failure -j "$jobs" \
+      -R '^(resources|boot|net|web|e2e)\.' ;;
   test-fuzz)
     # Optimised (fuzzing speed) and built without the test programs: only the fuzz targets.
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON \
-      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-fuzz.configure.log 2>&1 \
-      || { cat build-fuzz.configure.log; exit 1; }
+    configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON \
+      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-fuzz -j "$jobs" --target fuzz_targets
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
       ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz\.' ;;
   *)
-    echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|test-fuzz|build" >&2; exit 2 ;;
+    echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|test-one-core|test-fuzz|build" >&2; exit 2 ;;
 esac

@@ -15,6 +15,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Runtime.h"
+#include "support/Wait.h"
 
 namespace BootTest {
 
@@ -70,16 +71,10 @@ protected:
         fs::create_directories(package);
     }
 
-    /// Steps frames until `done` holds; false when it still does not after 10 s of wall time
-    /// (a safety net for a broken test, not a timing check).
+    /// Steps frames until `done` holds; false when it still does not after
+    /// TestSupport::kPatience of wall time (a safety net for a broken test, not a timing check).
     bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            runtime.Step(0.02f);
-            std::this_thread::yield();
-        }
-        return true;
+        return TestSupport::StepUntil(done, [this] { runtime.Step(0.02f); });
     }
 
     TempDir tmp;

@@ -53,11 +53,13 @@ struct Behaviour {
     int pauseMs = 0;
 };
 
-/// Serves files under "/<anything>" from a table; counts requests per path.
+/// Serves files under "/<anything>" from a table; counts requests per path. Between
+/// gate.Pause() and gate.Resume() requests wait unanswered (TestSupport::AnswerGate).
 class ContentServer {
 public:
     ContentServer() {
         server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            gate.Pass();
             std::lock_guard lock(mutex_);
             const std::string path = "/" + req.matches[1].str();
             const int hit = hits_[path]++;
@@ -103,14 +105,16 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) return;
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
+        if (!TestSupport::WaitUntil([this] { return server_.is_running(); })) port_ = -1;
     }
     ~ContentServer() {
+        gate.Resume();
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
 
     bool listening() const { return port_ > 0; }
+    TestSupport::AnswerGate gate;
     std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -236,17 +240,13 @@ protected:
     }
 
     /// Steps frames of `dt` seconds until `done` holds, calling `each` after every frame;
-    /// false when it still does not after 60 s of wall time (a safety net, not a timing check;
-    /// retry waits take real time).
+    /// false when it still does not after TestSupport::kPatience of wall time (a safety net,
+    /// not a timing check; retry waits take real time).
     bool Run(const std::function<bool()>& done, float dt = 0.02f, const std::function<void()>& each = {}) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        return TestSupport::StepUntil(done, [&] {
             runtime.Step(dt);
             if (each) each();
-            std::this_thread::yield();
-        }
-        return true;
+        });
     }
 
     /// Makes `folder` read-only; false when that does not stop writes (running as root).

@@ -197,10 +197,12 @@ TEST_F(UpdateCheckTest, VersionListFailureNamesTheAddressAndThePlatformFolder) {
 TEST_F(UpdateCheckTest, UnschedulableRetryReportsJosonError) {
     server.Serve(Root() + "/version.txt", "down", Behaviour{.broken = true});
     std::optional<CheckResult> got;
+    server.gate.Pause();  // the failure must come after the object went inactive
     manager()->StartCheckUpdate([&](bool need, std::string version, std::uint64_t size, EUpdateError error) {
         got = CheckResult{need, std::move(version), size, error};
     });
     manager()->sceneObject()->SetActive(false);
+    server.gate.Resume();
     ASSERT_TRUE(StepUntil([&] { return got.has_value(); }));
     EXPECT_EQ(got->error, EUpdateError::JosonError);
     EXPECT_FALSE(got->needUpdate);
@@ -296,8 +298,10 @@ TEST_F(UpdateCheckTest, AfterEnterGameResultsGoNowhere) {
     HaveLocally("1.0.1", kCurrent);
     Publish(R"([{"channel": 7, "version": "1.0.2"}])", "1.0.2", ManifestText("1.0.2", kCurrent));
     bool reported = false;
+    server.gate.Pause();  // the answers must come after EnterGame
     manager()->StartCheckUpdate([&](bool, std::string, std::uint64_t, EUpdateError) { reported = true; });
     manager()->EnterGame();
+    server.gate.Resume();
     ASSERT_TRUE(StepUntil([&] { return manager()->remoteVersionInfo != nullptr; }));
     EXPECT_FALSE(reported);
 }

@@ -43,6 +43,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/Wait.h"
+
 extern char** environ;
 
 namespace E2e {
@@ -193,9 +195,9 @@ private:
         return ok;
     }
 
-    // Polls connect() until the port accepts, the child exits or ten seconds pass.
+    // Polls connect() until the port accepts, the child exits or TestSupport::kPatience passes.
     bool WaitUntilAccepting(std::string& error) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + TestSupport::kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             if (CanConnect(port_)) return true;
             int status = 0;
@@ -207,7 +209,8 @@ private:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        error = "port " + std::to_string(port_) + " did not accept connections within 10 s";
+        error = "port " + std::to_string(port_) + " did not accept connections within " +
+                std::to_string(TestSupport::kPatience.count()) + " s";
         return false;
     }
 

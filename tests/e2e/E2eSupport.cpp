@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/Wait.h"
+
 extern char** environ;
 
 namespace E2e {
@@ -446,7 +448,8 @@ FaultyServer::FaultyServer(fs::path root) : root_(std::move(root)) {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("FaultyServer: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    if (!TestSupport::WaitUntil([this] { return server_.is_running(); }))
+        throw std::runtime_error("FaultyServer: the server did not start");
 }
 
 FaultyServer::~FaultyServer() {

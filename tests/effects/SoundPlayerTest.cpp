@@ -20,6 +20,7 @@
 #include "engine/templates/Template.h"
 #include "resources/AssetBundleMgr.h"
 #include "script/LuaEnv.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -131,11 +132,10 @@ TEST_F(SoundPlayerTest, AClipArrivingInALaterFrameIsFiledUnderTheBundleItWasRequ
     EXPECT_EQ(player->curAbName, "game/b");
     EXPECT_EQ(GameChannels(), (Names{"-", "-", "-"}));
 
-    for (int frames = 0; frames < 1'000'000 && !(game(0)->isPlaying() && game(1)->isPlaying()); ++frames) {
+    TestSupport::StepUntil([&] { return game(0)->isPlaying() && game(1)->isPlaying(); }, [&] {
         runtime.Step(0.001f);
         Mgr::Update();
-        std::this_thread::yield();
-    }
+    });
     Names playing = GameChannels();
     std::sort(playing.begin(), playing.end());
     EXPECT_EQ(playing, (Names{"-", "x", "y"}));

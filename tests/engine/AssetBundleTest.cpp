@@ -18,6 +18,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace Engine {
 void RegisterAssetTypes(Registry& registry);
@@ -436,12 +437,10 @@ TEST_F(AssetBundleTest, OpensAsynchronouslyWhileFramesRun) {
     auto req = AssetBundle::LoadFromFileAsync(file);
     ASSERT_NE(req, nullptr);
     std::vector<float> progress;
-    for (int i = 0; i < 100000 && !req->IsDone(); ++i) {
+    ASSERT_TRUE(TestSupport::StepUntil([&] { return req->IsDone(); }, [&] {
         progress.push_back(req->progress());
         runtime.Step(0.016f);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(req->IsDone());
+    }));
     EXPECT_EQ(req->progress(), 1.0f);
     for (std::size_t i = 0; i < progress.size(); ++i) {
         EXPECT_GE(progress[i], 0.0f);
@@ -466,11 +465,7 @@ TEST_F(AssetBundleTest, AFailedAsynchronousOpenReadsDoneWithNoBundle) {
     auto req = AssetBundle::LoadFromFileAsync(file);
     auto early = AssetBundle::LoadFromFileAsync(dir("missing"));
     EXPECT_EQ(early->assetBundle(), nullptr);  // taking it early waits for the worker
-    for (int i = 0; i < 100000 && !req->IsDone(); ++i) {
-        runtime.Step(0.016f);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(req->IsDone());
+    ASSERT_TRUE(TestSupport::StepUntil([&] { return req->IsDone(); }, [&] { runtime.Step(0.016f); }));
     EXPECT_EQ(req->assetBundle(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     EXPECT_EQ(log.Count(LogLevel::Error, "'" + file + "': not a zip archive"), 1u);

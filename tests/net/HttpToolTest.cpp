@@ -28,6 +28,7 @@
 #include "engine/reflect/Value.h"
 #include "net/HttpTool.h"
 #include "net/NetTypes.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ public:
         if (port_ <= 0) return;
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() only ends a server whose loop runs: wait until it does.
-        while (!server_.is_running()) std::this_thread::yield();
+        if (!TestSupport::WaitUntil([this] { return server_.is_running(); })) port_ = -1;
     }
 
     ~TestServer() {
@@ -162,16 +163,10 @@ class HttpToolTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.listening()); }
 
-    /// Runs frames until `done` holds (false if it never did within a generous safety
-    /// limit; the limit guards against a hang and is no timing check).
+    /// Runs frames until `done` holds (false if it never did within TestSupport::kPatience;
+    /// the limit guards against a hang and is no timing check).
     bool PumpUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            runtime.Step(0.016f);
-            std::this_thread::yield();
-        }
-        return true;
+        return TestSupport::StepUntil(done, [this] { runtime.Step(0.016f); });
     }
 
     HttpTool::GetHandler Record(std::vector<Call>& into) {

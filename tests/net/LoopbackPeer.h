@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "net/VbNetworkBase.h"
+#include "support/Wait.h"
 
 namespace NetTest {
 
@@ -33,7 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 /// The longest any wait of a test lasts before it gives up (and the test fails).
-inline constexpr std::chrono::seconds kCap{10};
+inline constexpr std::chrono::seconds kCap = TestSupport::kPatience;
 
 /// An owned descriptor.
 class Fd {
@@ -205,15 +206,11 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 
 inline Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-/// Calls `step` (with a yield) until `done()` or kCap; returns done().
+/// Calls `step` until `done()` or kCap; returns done().
 inline bool Until(const std::function<bool()>& done, const std::function<void()>& step = {}) {
-    const auto deadline = Clock::now() + kCap;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
+    return TestSupport::StepUntil(done, [&] {
         if (step) step();
-        std::this_thread::yield();
-    }
-    return true;
+    }, kCap);
 }
 
 /// Pumps the client's main-thread delivery until `done()` or kCap; returns done().
@@ -283,17 +280,13 @@ inline std::size_t ThreadCount() {
     return n;
 }
 
-/// ThreadCount() once it has come down to `expected`, or after 2 s. The kernel may still list
+/// ThreadCount() once it has come down to `expected`, or after kCap. The kernel may still list
 /// a thread for a moment after a join has returned (its entry goes when the exit completes),
 /// so a count taken right after a join can be one too high; a thread that was not joined
 /// stays and is still counted.
 inline std::size_t SettledThreadCount(std::size_t expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     std::size_t n = ThreadCount();
-    while (n != expected && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-        n = ThreadCount();
-    }
+    TestSupport::WaitUntil([&] { return (n = ThreadCount()) == expected; }, kCap);
     return n;
 }
 

@@ -47,6 +47,7 @@
 #include "net/WebSocketTypes.h"
 #include "net/WsPacketCutter.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -75,9 +76,6 @@ Bytes Hex(std::initializer_list<int> values) {
     for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
     return out;
 }
-
-/// Generous limit against hangs; no test asserts on time.
-constexpr auto kPatience = std::chrono::seconds(30);
 
 // ---- the test server --------------------------------------------------------------------
 
@@ -381,13 +379,7 @@ std::unique_ptr<ssl::context> ServerTls(const SelfSigned& identity) {
 
 /// Runs frames of `runtime` (or only `step`) until `done` holds; false when it never did.
 bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + kPatience;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        step();
-        std::this_thread::yield();
-    }
-    return true;
+    return TestSupport::StepUntil(done, step);
 }
 
 /// One script-visible call, as the handlers saw it.

@@ -186,11 +186,7 @@ TEST_F(AssetBundleMgrAsyncTest, TaskWaitsOnTheOperationAndFetchesAfterwards) {
     };
     const Engine::TaskHandle task = host->StartTask(fetch());
     Engine::ScopedLogCapture quiet;
-    for (int frames = 0; frames < 1'000'000 && !task.IsDone(); ++frames) {
-        runtime.Step(0.016f);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(TestSupport::StepUntil([&] { return task.IsDone(); }, [&] { runtime.Step(0.016f); }));
     EXPECT_EQ(fetched, "A");
     EXPECT_EQ(Requesters("a"), Strings{"R1"});
 }
@@ -271,8 +267,7 @@ TEST_F(AssetBundleMgrAsyncTest, ResetLeavesInFlightLoadsAndDropPendingClosesThem
     Mgr::DropPending();
     EXPECT_TRUE(Mgr::m_InProgressOperations.empty());
     EXPECT_TRUE(Mgr::m_DownloadingBundles.empty());
-    for (int spins = 0; spins < 10'000'000 && !op->IsDone(); ++spins) std::this_thread::yield();
-    ASSERT_TRUE(op->IsDone());
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return op->IsDone(); }));
     Mgr::ProcessFinishedOperation(op);
     runtime.Step(0.016f);
     Mgr::Update();

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "resources/AssetBundleMgr.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace ResourcesTest {
 
@@ -113,28 +114,26 @@ protected:
 
     static std::string Text(Engine::TextAsset* asset) { return asset ? asset->text() : "<none>"; }
 
-    /// Waits until every pending request reports done (bounded, yielding; no sleeping),
-    /// without pumping the manager: the next pump then finishes them all in one frame.
+    /// Waits until every pending request reports done (bounded by wall time), without
+    /// pumping the manager: the next pump then finishes them all in one frame.
     static void WaitForRequests() {
-        for (int spins = 0; spins < 10'000'000; ++spins) {
+        const bool done = TestSupport::WaitUntil([] {
             bool allDone = true;
             for (const auto& operation : Mgr::m_InProgressOperations) allDone = allDone && operation->IsDone();
-            if (allDone) return;
-            std::this_thread::yield();
-        }
-        FAIL() << "bundle requests did not finish";
+            return allDone;
+        });
+        ASSERT_TRUE(done) << "bundle requests did not finish";
     }
 
-    /// Pumps one frame per step until nothing is pending (bounded); the progress lines are
+    /// Pumps frames until nothing is pending (bounded by wall time); the progress lines are
     /// swallowed.
     void PumpUntilIdle() {
         Engine::ScopedLogCapture quiet;
-        for (int frames = 0; frames < 1'000'000 && !Mgr::m_InProgressOperations.empty(); ++frames) {
+        const bool idle = TestSupport::StepUntil([] { return Mgr::m_InProgressOperations.empty(); }, [this] {
             runtime.Step(0.016f);
             Mgr::Update();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(Mgr::m_InProgressOperations.empty()) << "asynchronous loads did not finish";
+        });
+        ASSERT_TRUE(idle) << "asynchronous loads did not finish";
     }
 
     TestSupport::TempDir folder{"orvane-abmgr"};

@@ -28,6 +28,7 @@
 #include "resources/ResourcesManager.h"
 #include "resources/ResourcesTypes.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace ResourcesTest {
 
@@ -125,14 +126,9 @@ protected:
         WriteZip(folder.path() / name, entries);
     }
 
-    /// Steps frames until `done()` holds (bounded by a generous frame cap; the loader
-    /// threads get the processor between frames).
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 200'000) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
-            runtime.Step(0.016f);
-            std::this_thread::yield();
-        }
-        return done();
+    /// Steps frames until `done()` holds; false after TestSupport::kPatience of wall time.
+    bool StepUntil(const std::function<bool()>& done) {
+        return TestSupport::StepUntil(done, [this] { runtime.Step(0.016f); });
     }
 
     Engine::ScopedLogCapture log;
@@ -146,6 +142,7 @@ class PictureServer {
 public:
     PictureServer() {
         server_.Get(R"(/pic/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            gate.Pass();
             ++pictureHits;
             res.set_content(Png(std::stoi(req.matches[1].str()), 1), "image/png");
         });
@@ -163,9 +160,11 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("the picture server could not bind");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
+        if (!TestSupport::WaitUntil([this] { return server_.is_running(); }))
+            throw std::runtime_error("the picture server did not start");
     }
     ~PictureServer() {
+        gate.Resume();
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -175,6 +174,7 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int hits() const { return pictureHits + junkHits + failHits; }
 
+    TestSupport::AnswerGate gate;  // holds the /pic answers while paused
     std::atomic<int> pictureHits{0};
     std::atomic<int> junkHits{0};
     std::atomic<int> failHits{0};
@@ -204,15 +204,9 @@ protected:
 
     std::filesystem::path PictureFile(const std::string& name) const { return data.path() / name; }
 
-    /// Steps frames until `done()` holds (bounded; the web worker gets the processor
-    /// between frames, and a safety deadline ends a test whose server went away).
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 200'000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (int frame = 0; frame < maxFrames && !done() && std::chrono::steady_clock::now() < deadline; ++frame) {
-            runtime.Step(0.016f);
-            std::this_thread::yield();
-        }
-        return done();
+    /// Steps frames until `done()` holds; false after TestSupport::kPatience of wall time.
+    bool StepUntil(const std::function<bool()>& done) {
+        return TestSupport::StepUntil(done, [this] { runtime.Step(0.016f); });
     }
 
     TestSupport::TempDir data{"orvane-images"};

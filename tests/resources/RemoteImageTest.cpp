@@ -53,8 +53,10 @@ TEST_F(RemoteImageTest, ADownloadIsShownCachedAndKeptAsAFileWhileRepeatsAreIgnor
     EXPECT_EQ(rm->LoadtImageTimeOut, 1);
     std::vector<Texture2D*> first;
     std::vector<Texture2D*> repeat;
+    server.gate.Pause();
     rm->LoadImageFromLocalOrURL("head.png", server.Url("/pic/3"), Into(first));
     rm->LoadImageFromLocalOrURL("head.png", server.Url("/pic/3"), Into(repeat));  // while in flight
+    server.gate.Resume();
     ASSERT_EQ(rm->LoadImageDict.size(), 1u);
     ImageLoader* loader = rm->LoadImageDict["head.png"].Get();
     ASSERT_NE(loader, nullptr);
@@ -193,11 +195,13 @@ TEST_F(RemoteImageTest, AFileThatDoesNotDecodeIsDownloadedAgainAndReplaced) {
 }
 
 TEST_F(RemoteImageTest, DownloadOnlyLoadersFileThePictureAndGoAway) {
+    server.gate.Pause();  // in flight until the loader has been looked at
     rm->LoadImageOnly("later.png", server.Url("/pic/5"));
     ASSERT_EQ(rm->onlyLoadImageDict.size(), 1u);
     const Engine::Ref<ImageLoader> loader = rm->onlyLoadImageDict["later.png"];
     ASSERT_NE(loader.Get(), nullptr);
     EXPECT_EQ(loader->sceneObject()->name(), "later.png");
+    server.gate.Resume();
 
     ASSERT_TRUE(StepUntil([&] { return rm->onlyLoadImageDict.empty(); }));
     runtime.Step(0.016f);

@@ -26,6 +26,7 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebService.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ public:
         ASSERT_EQ(::listen(listenSocket_, SOMAXCONN), 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // Safety net only: the accept loop is up almost at once.
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        ASSERT_TRUE(server_.is_running());
+        ASSERT_TRUE(TestSupport::WaitUntil([this] { return server_.is_running(); }));
     }
     void Stop() {
         if (!thread_.joinable()) return;
@@ -225,12 +224,7 @@ protected:
     /// Steps frames until `done()` holds; the deadline is a safety net, not a timing check.
     template <typename Pred>
     bool StepUntil(Pred done) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            runtime.Step(0.016f);
-            std::this_thread::yield();
-        }
-        return done();
+        return TestSupport::StepUntil(done, [this] { runtime.Step(0.016f); });
     }
     bool StepUntilDone(const WebRequest& request) {
         return StepUntil([&] { return request.IsDone(); });
