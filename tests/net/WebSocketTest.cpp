@@ -44,6 +44,7 @@
 #include "net/NetTypes.h"
 #include "net/OrvaneWebSocket.h"
 #include "net/WebSocketClient.h"
+#include "support/Wait.h"
 #include "net/WebSocketTypes.h"
 #include "net/WsPacketCutter.h"
 #include "support/TempDir.h"
@@ -116,6 +117,7 @@ public:
     }
 
     ~WsServer() {
+        gate_.Resume();
         Run([this] {
             error_code ec;
             acceptor_.close(ec);
@@ -134,6 +136,14 @@ public:
         std::lock_guard lock(mutex_);
         return log_;
     }
+
+    /// Stops the server thread (no connection accepted, no handshake answered) until
+    /// Release(), so that a test can act while a client is still connecting.
+    void Hold() {
+        gate_.Pause();
+        asio::post(ioc_, [this] { gate_.Pass(); });
+    }
+    void Release() { gate_.Resume(); }
 
     /// Whether the echo of binary messages is on.
     std::atomic<bool> echo{false};
@@ -193,6 +203,7 @@ private:
     }
 
     ssl::context* tls_;
+    TestSupport::AnswerGate gate_;
     asio::io_context ioc_{1};
     tcp::acceptor acceptor_;
     int port_ = 0;
@@ -512,10 +523,12 @@ TEST_F(WebSocketTest, BinaryMessagesArriveAsPacketsInOrderAndTextIsIgnored) {
 
 TEST_F(WebSocketTest, SendMessageHandsBytesOverUnchangedAlsoWhileConnecting) {
     ws->SendMessage(Hex({1, 2, 3}));  // no connection: nothing happens
+    server.Hold();  // the handshake waits, however fast the client's thread is
     ws->StartConnect(server.Url());
     ASSERT_EQ(ws->socket->state(), WebSocketClient::State::Connecting);
     const Bytes early = Hex({0, 0, 0, 3, 0, 5, 0x42});
     ws->SendMessage(early);
+    server.Release();
     ASSERT_TRUE(PumpUntil([&] { return Count("open") == 1; }));
     const Bytes late = Hex({0, 0, 0, 2, 0x80, 0x00});
     const Bytes empty;
