@@ -44,6 +44,7 @@ protected:
             onProgress = [this](std::uint64_t cur, std::uint64_t total) {
                 progress.push_back(cur);
                 totals.push_back(total);
+                server.gate.Resume();  // a test that held the answer has seen the first report
             };
             onError = [this](std::int32_t code) { errors.push_back(code); };
             onSuccess = [this](const std::string& p) { successes.push_back(p); };
@@ -64,6 +65,7 @@ TEST_F(SingleDownloadTest, StoresTheFileRecordsItAndReportsGrowingProgress) {
     const std::string big(3 * 1024 * 1024 + 17, 'b');
     Publish({"bundles/big", big});
 
+    server.gate.Pause();  // no byte arrives before the first report, however the threads run
     Add("bundles/big");
     EXPECT_THAT(successes, ElementsAre("bundles/big"));
     EXPECT_THAT(errors, IsEmpty());
