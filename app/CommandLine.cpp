@@ -26,7 +26,7 @@ bool ParseDouble(const std::string& text, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR]\n"
+    return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]\n"
            "              [--headless | --window | --screenshot FILE] [--frames N | --seconds S]\n"
            "              [--fast] [--input FILE] [--device NAME|WxH] [--log-level info|warning|error]\n"
            "              [--api[=luals|=templates]] [--help]\n"
