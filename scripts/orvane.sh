@@ -59,10 +59,11 @@ case "$cmd" in
     # SDL loads the X11 client libraries with dlopen and closes them at exit, so what they keep
     # for the process cannot be told from leaks of ours: the window tests run without the leak
     # check (memory errors are still caught), everything else with it.
+    window_tests='RenderWindowTest|HostProcessTest\.AWindow'  # the tests that open a real window
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
-      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E 'RenderWindowTest'
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E "$window_tests"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R 'RenderWindowTest' ;;
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R "$window_tests" ;;
   test-tsan)
     # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web
     # requests); only those two programs are built.
