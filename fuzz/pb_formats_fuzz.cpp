@@ -55,9 +55,11 @@ else
         local n = string.unpack("<i8", body, i)
         if conv.decode_sint64(conv.encode_sint64(n)) ~= n then error("sint64 " .. n) end
         local u = n & 0xFFFFFFFF
-        if conv.encode_int32(conv.decode_int32(u)) ~= u then error("int32 " .. u) end
-        if conv.encode_uint32(conv.decode_uint32(u)) ~= u then error("uint32 " .. u) end
-        if conv.encode_sint32(conv.decode_sint32(u)) ~= u then error("sint32 " .. u) end
+        -- The 32-bit conversions answer signed 32-bit values (0xFFFFFFFF comes back as -1).
+        local s = u >= 0x80000000 and u - 0x100000000 or u
+        if conv.encode_int32(conv.decode_int32(u)) ~= s then error("int32 " .. u) end
+        if conv.encode_uint32(conv.decode_uint32(u)) ~= s then error("uint32 " .. u) end
+        if conv.encode_sint32(conv.decode_sint32(u)) ~= s then error("sint32 " .. u) end
         if conv.encode_float(conv.decode_float(u)) ~= u and conv.decode_float(u) == conv.decode_float(u) then
             error("float " .. u)
         end

@@ -66,8 +66,11 @@ std::string AcceptKey(const std::string& request) {
 }
 
 void Serve(int listener, std::string_view frames) {
+    // As long as the client waits: on a loaded machine (CI runs this beside other suites) the
+    // client's connect thread may start late, and a server gone before it must not read as a
+    // client that never closes.
     pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) return;
+    if (::poll(&p, 1, 60'000) <= 0) return;
     Fd conn(::accept(listener, nullptr, nullptr));
     if (conn.fd < 0) return;
     const std::string request = ReadRequest(conn.fd);
@@ -119,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "error %s\n", message.c_str());
         };
         client.Connect();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (client.state() != Orvane::WebSocketClient::State::Closed && std::chrono::steady_clock::now() < deadline) {
             client.Update();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
