@@ -35,19 +35,35 @@ Uint8 ToByte(float channel) {
 
 void SdlBackend::BeginFrame(const Color& clearColor) {
     inFrame_ = true;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
-                           ToByte(clearColor.a));
-    SDL_RenderClear(renderer_);
-    // Untextured (solid) geometry blends with the renderer's draw blend mode.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    clearColor_[0] = ToByte(clearColor.r);
+    clearColor_[1] = ToByte(clearColor.g);
+    clearColor_[2] = ToByte(clearColor.b);
+    clearColor_[3] = ToByte(clearColor.a);
+    clearPending_ = true;  // done by the first Draw (or skipped when its first quad covers all)
 }
 
-SDL_Texture* SdlBackend::TextureFor(const QuadImage& image) {
+void SdlBackend::FlushClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
+    SDL_RenderClear(renderer_);
+}
+
+namespace {
+bool AllOpaque(const QuadImage& image) {
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    for (std::size_t i = 0; i < count; ++i)
+        if (image.pixels[i * 4 + 3] != 255) return false;
+    return true;
+}
+}  // namespace
+
+SdlBackend::CachedTexture* SdlBackend::TextureFor(const QuadImage& image) {
     auto it = cache_.find(image.id);
     if (it != cache_.end() && it->second.width == image.width && it->second.height == image.height) {
         it->second.lastUsed = frames_;
-        return it->second.texture.get();
+        return &it->second;
     }
     std::unique_ptr<SDL_Texture, SdlTextureDeleter> texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height));
@@ -62,9 +78,9 @@ SDL_Texture* SdlBackend::TextureFor(const QuadImage& image) {
     // nearest by default, so that the software and GPU renderers sample the same texels.
     SDL_SetTextureScaleMode(texture.get(),
                             filtering_ == TextureFiltering::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_Texture* raw = texture.get();
-    cache_[image.id] = CachedTexture{std::move(texture), image.width, image.height, frames_};
-    return raw;
+    CachedTexture& cached = cache_[image.id];
+    cached = CachedTexture{std::move(texture), image.width, image.height, frames_, AllOpaque(image)};
+    return &cached;
 }
 
 namespace {
@@ -95,6 +111,18 @@ bool AsRectangle(const DrawQuad& q, float screenHeight, RectangleQuad& out) {
     out.flip = (e1.x * e2.y - e1.y * e2.x) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     return true;
 }
+
+/// Whether SDL's whole-pixel version of `r` (its corners truncated or rounded) holds every
+/// pixel of a width x height frame: corners on whole pixels, or two pixels beyond the frame.
+bool Covers(const SDL_FRect& r, int width, int height) {
+    const auto whole = [](float v) { return v == std::floor(v); };
+    const auto side = [&](float start, float size, int frame) {
+        if (start > 0.0f) return false;
+        if (whole(start) && whole(size)) return start + size >= static_cast<float>(frame);
+        return start + size >= static_cast<float>(frame) + 2.0f && start <= -2.0f;
+    };
+    return side(r.x, r.w, width) && side(r.y, r.h, height);
+}
 }  // namespace
 
 void SdlBackend::SetTextureFiltering(TextureFiltering filtering) {
@@ -113,16 +141,27 @@ void SdlBackend::Draw(const DrawList& list) {
     for (const DrawQuad& quad : list.quads) {
         if (quad.tint.a <= 0.0f) continue;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
         const bool textured = quad.image.pixels != nullptr && quad.image.width > 0 && quad.image.height > 0;
         if (textured) {
-            texture = TextureFor(quad.image);
-            if (texture == nullptr) continue;
+            CachedTexture* cached = TextureFor(quad.image);
+            if (cached == nullptr) continue;
+            texture = cached->texture.get();
+            opaque = cached->opaque;
         }
         const SDL_Color color{ToByte(quad.tint.r), ToByte(quad.tint.g), ToByte(quad.tint.b), ToByte(quad.tint.a)};
+        if (!textured) opaque = true;
+        opaque = opaque && color.a == 255;
         bool ok = true;
         RectangleQuad rect;
         if (AsRectangle(quad, h, rect) && (textured || rect.angle == 0)) {
+            // Blending an opaque source gives the source's pixels: copy it instead.
+            const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (clearPending_ && !(opaque && rect.angle == 0 && Covers(rect.destination, width_, height_)))
+                FlushClear();
+            clearPending_ = false;
             if (textured) {
+                SDL_SetTextureBlendMode(texture, blend);
                 const SDL_Rect source{static_cast<int>(std::lround(quad.source.x)),
                                       static_cast<int>(std::lround(quad.source.y)),
                                       static_cast<int>(std::lround(quad.source.width)),
@@ -135,10 +174,15 @@ void SdlBackend::Draw(const DrawList& list) {
                     ok = SDL_RenderCopyExF(renderer_, texture, &source, &rect.destination, rect.angle, nullptr,
                                            rect.flip) == 0;
             } else {
+                SDL_SetRenderDrawBlendMode(renderer_, blend);
                 SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
                 ok = SDL_RenderFillRectF(renderer_, &rect.destination) == 0;
             }
         } else {
+            FlushClear();
+            // Untextured (solid) geometry blends with the renderer's draw blend mode.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             // Texture coordinates of the corners, in the image's top-first rows.
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (textured) {
@@ -163,6 +207,7 @@ void SdlBackend::Draw(const DrawList& list) {
 }
 
 bool SdlBackend::ReadRenderer(PixelImage& out) {
+    FlushClear();
     PixelImage image(width_, height_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width_ * 4) != 0) {
         Log::Error("cannot read the frame's pixels: " + SdlError());
@@ -224,6 +269,7 @@ bool SdlBackend::WriteScreenshotOfLastFrame() {
 }
 
 void SdlBackend::EndFrame() {
+    FlushClear();
     ++frames_;
     if (frames_ == screenshotFrame_) WriteScreenshot();
     if (keepLastFrame_ && !pixelsSurvivePresent()) lastFrameValid_ = ReadRenderer(lastFrame_);

@@ -4,9 +4,14 @@
 //
 // Rectangular quads (upright, turned or mirrored) are drawn with SDL's rectangle copies
 // and fills, tinted through the texture's colour and alpha modulation; skewed quads become
-// two SDL_RenderGeometry triangles with per-vertex tint. Everything alpha-blends. SDL
-// 2.26's software triangle path stretches textures over one texel less than the GPU
-// renderers and overflows on screen-sized triangles, hence the rectangle path.
+// two SDL_RenderGeometry triangles with per-vertex tint. Everything alpha-blends, except
+// that rectangles known to be opaque (an image without a translucent texel, or a solid
+// colour, at full tint alpha) are copied without blending: the same pixels, but SDL's
+// software renderer then stretches them with its plain copy instead of its per-pixel
+// blending loop. For the same reason the frame's clear is deferred to the first drawn quad
+// and dropped when that quad opaquely covers the whole frame (a background). SDL 2.26's
+// software triangle path stretches textures over one texel less than the GPU renderers
+// and overflows on screen-sized triangles, hence the rectangle path.
 // Textures are uploaded once per QuadImage::id (RGBA8; nearest-neighbour sampling unless
 // linear filtering is asked for) and dropped when no quad used them for
 // kEvictAfterFrames frames. Screenshots (PNG through stb_image_write) and read-back live
@@ -69,8 +74,11 @@ private:
         int width = 0;
         int height = 0;
         long long lastUsed = 0;
+        bool opaque = false;  // every texel has alpha 255
     };
-    SDL_Texture* TextureFor(const QuadImage& image);
+    CachedTexture* TextureFor(const QuadImage& image);
+    /// Clears the frame if BeginFrame's clear is still pending.
+    void FlushClear();
     bool ReadRenderer(PixelImage& out);
     void WriteScreenshot();
 
@@ -80,6 +88,8 @@ private:
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
     long long frames_ = 0;
     bool inFrame_ = false;
+    bool clearPending_ = false;
+    std::uint8_t clearColor_[4] = {0, 0, 0, 0};
     bool keepLastFrame_ = false;
     TextureFiltering filtering_ = TextureFiltering::Nearest;
     PixelImage lastFrame_;

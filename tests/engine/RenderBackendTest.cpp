@@ -171,6 +171,43 @@ TEST_F(RenderOffscreenTest, TintAndAlphaBlendOverWhatIsBelow) {
     EXPECT_SCREEN_PIXEL(frame, 24, 40, (Rgba{128, 128, 128, 255}), 3);
 }
 
+// A background that opaquely covers the frame replaces its clear (and is copied without
+// blending); anything less must still show the clear colour or blend over it, whatever
+// the frame before left in the surface.
+TEST_F(RenderOffscreenTest, FrameIsClearedUnlessAnOpaqueBackgroundCoversIt) {
+    PixelImage red(4, 4);
+    Fill(red, 0, 0, 4, 4, kRed);
+    PixelImage redWithHole = red;  // one translucent texel (bottom-left on screen)
+    Fill(redWithHole, 0, 3, 1, 1, {255, 0, 0, 0});
+    struct Case {
+        const char* name;
+        DrawQuad background;
+        Rgba bottomLeft;  // screen pixel (0, 0)
+        Rgba topRight;    // screen pixel (63, 63)
+    };
+    const Case cases[] = {
+        {"opaque image covering the frame", ImageQuad(red, 301, 0, 0, 64, 64), kRed, kRed},
+        {"opaque image stretched beyond the frame", ImageQuad(red, 301, -8.5f, -8.5f, 80, 80), kRed, kRed},
+        {"solid colour covering the frame", SolidQuad(0, 0, 64, 64, Color::red), kRed, kRed},
+        {"opaque image half a pixel short", ImageQuad(red, 301, 0, 0, 63.5f, 63.5f), kBlue, kBlue},
+        {"opaque image one pixel in", ImageQuad(red, 301, 1, 1, 63, 63), kBlue, kRed},
+        {"image with a translucent texel", ImageQuad(redWithHole, 302, 0, 0, 64, 64), kBlue, kRed},
+        {"opaque image at half tint alpha", ImageQuad(red, 301, 0, 0, 64, 64, Color(1, 1, 1, 0.5f)),
+         Rgba{128, 0, 127, 255}, Rgba{128, 0, 127, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList before;  // leaves green everywhere
+        before.Add(SolidQuad(0, 0, 64, 64, Color::green));
+        DrawFrame(before);
+        DrawList list;
+        list.Add(c.background);
+        const PixelImage frame = DrawFrame(list, Color::blue);
+        EXPECT_SCREEN_PIXEL(frame, 0, 0, c.bottomLeft, 3);
+        EXPECT_SCREEN_PIXEL(frame, 63, 63, c.topRight, 3);
+    }
+}
+
 TEST_F(RenderOffscreenTest, ScreenshotOfTheChosenFrameIsWrittenAsPng) {
     TestSupport::TempDir dir("orvane-render");
     const std::string path = dir("shots/frame3.png");  // the folder is made
