@@ -212,9 +212,13 @@ TEST_F(InitialDownloadTest, OnlyRunningTransfersLiveAndFilesStartAsPaced) {
         driver->SetContext(context);
         std::uint64_t total = 0;
         const int before = successes;
+        // The answers wait until the first frame's starts are counted: on a busy core a request
+        // can be answered, and its transfer retired, before the call that sent it returns.
+        server.gate.Pause();
         driver->StartDownLoad(GloablVersionTool::GetNeedDownLoad(total).value(), total);
-        // The first frame's files start at once; results never arrive inside the call.
+        // The first frame's files start at once.
         EXPECT_EQ(driver->downLoadList.size(), std::min<std::size_t>(static_cast<std::size_t>(c.filesPerFrame), c.maxRunning));
+        server.gate.Resume();
         std::size_t most = 0;
         ASSERT_TRUE(Run([&] { return successes > before || !errors.empty(); }, 0.02f, [&] {
             most = std::max(most, static_cast<std::size_t>(driver->transform()->childCount()));
