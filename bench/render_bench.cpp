@@ -21,8 +21,6 @@
 
 #include "boot/LoadingTypes.h"
 #include "boot/UIInitLoading.h"
-#include "engine/assets/Asset.h"
-#include "engine/assets/ImageDecoder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/DeviceProfile.h"
@@ -30,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/templates/Instantiate.h"
 #include "engine/templates/Template.h"
+#include "support/LoadingArt.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2400;
 constexpr float kFrame = 1.0f / 60.0f;
 
-fs::path LoadingSource() { return fs::path(__FILE__).parent_path().parent_path() / "demo" / "loading"; }
+fs::path LoadingSource() { return TestSupport::LoadingArtFolder(); }
 
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,31 +46,6 @@ std::string Slurp(const fs::path& file) {
     out << in.rdbuf();
     return out.str();
 }
-
-/// The loading screen's sprites, decoded from demo/loading/<name>.png.
-class LoadingArt {
-public:
-    Engine::Object* Resolve(const std::string& bundle, const std::string& asset) {
-        if (bundle != "uiinitloading") return nullptr;
-        if (auto found = sprites_.find(asset); found != sprites_.end()) return found->second.get();
-        const std::string bytes = Slurp(LoadingSource() / (asset + ".png"));
-        Engine::DecodedImage image;
-        std::string error;
-        if (!Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error))
-            return nullptr;
-        auto& texture = textures_.emplace_back(std::make_unique<Engine::Texture2D>(
-            "assets/loading/" + asset + ".png", image.width, image.height, std::move(image.rgba)));
-        auto sprite = std::make_unique<Engine::Sprite>(
-            asset, Engine::Ref<Engine::Texture2D>(texture.get()),
-            Engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
-            Engine::Vector2(0.5f, 0.5f));
-        return sprites_.emplace(asset, std::move(sprite)).first->second.get();
-    }
-
-private:
-    std::vector<std::unique_ptr<Engine::Texture2D>> textures_;
-    std::map<std::string, std::unique_ptr<Engine::Sprite>> sprites_;
-};
 
 Engine::RuntimeOptions Options() {
     Engine::RuntimeOptions o;
@@ -84,7 +58,7 @@ Engine::RuntimeOptions Options() {
 
 /// A runtime showing the loading screen at 75 % on the off-screen back end, laid out.
 struct LoadingScene {
-    LoadingArt art;
+    TestSupport::LoadingArt art;
     Engine::Runtime runtime{Options()};
     Engine::SceneObject* root = nullptr;
     Orvane::UIInitLoading* screen = nullptr;

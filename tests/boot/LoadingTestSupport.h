@@ -15,8 +15,6 @@
 #include "boot/LoadingTypes.h"
 #include "boot/StartLanguage.h"
 #include "boot/UIInitLoading.h"
-#include "engine/assets/Asset.h"
-#include "engine/assets/ImageDecoder.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -26,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "support/LoadingArt.h"
 
 namespace LoadingTest {
 
@@ -43,31 +42,11 @@ inline std::string Slurp(const fs::path& file) {
     return out.str();
 }
 
-/// The loading screen's sprites, decoded from demo/loading/<name>.png on first use.
-class LoadingArt {
-public:
-    Engine::Object* Resolve(const std::string& bundle, const std::string& asset) {
-        if (bundle != "uiinitloading") return nullptr;
-        if (auto found = sprites_.find(asset); found != sprites_.end()) return found->second.get();
-        const std::string bytes = Slurp(LoadingSource() / (asset + ".png"));
-        Engine::DecodedImage image;
-        std::string error;
-        if (!Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error)) {
-            ADD_FAILURE() << "art " << asset << ": " << error;
-            return nullptr;
-        }
-        auto& texture = textures_.emplace_back(std::make_unique<Engine::Texture2D>(
-            "assets/loading/" + asset + ".png", image.width, image.height, std::move(image.rgba)));
-        auto sprite = std::make_unique<Engine::Sprite>(
-            asset, Engine::Ref<Engine::Texture2D>(texture.get()),
-            Engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
-            Engine::Vector2(0.5f, 0.5f));
-        return sprites_.emplace(asset, std::move(sprite)).first->second.get();
+/// The loading-screen art; a PNG that cannot be decoded fails the test.
+struct LoadingArt : TestSupport::LoadingArt {
+    LoadingArt() {
+        onError = [](const std::string& message) { ADD_FAILURE() << message; };
     }
-
-private:
-    std::vector<std::unique_ptr<Engine::Texture2D>> textures_;
-    std::map<std::string, std::unique_ptr<Engine::Sprite>> sprites_;
 };
 
 class LoadingFixture : public ::testing::Test {
