@@ -105,10 +105,13 @@ private:
 
 // Checks a folder argument; "" when it is usable.
 std::string CheckFolder(const char* what, const std::string& folder, bool create) {
+    // The system's reason when there is one (another user's folder: "Permission denied").
+    std::error_code made;
+    if (create) fs::create_directories(folder, made);
     std::error_code ec;
-    if (create) fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder, ec)) return std::string(what) + " not found: " + folder;
-    return {};
+    if (fs::is_directory(folder, ec)) return {};
+    const std::error_code& why = made ? made : ec;
+    return std::string(what) + (why ? " cannot be used: " + folder + ": " + why.message() : " not found: " + folder);
 }
 
 // Why the scripts failed to start, or "" (not yet started, or running).

@@ -63,6 +63,16 @@ TEST_F(HostProcessTest, HeadlessRunsArePacedUnlessFast) {
     EXPECT_TRUE(fast.Has("(--fast: simulated time)")) << fast.Describe();
 }
 
+// A data folder that cannot be made says why, not only that it is missing (another user's
+// folder reads "Permission denied"; here a file stands where the folder should be).
+TEST_F(HostProcessTest, AnUnusableDataFolderStopsWithTheSystemsReason) {
+    MainModule("GameMain = {}\nfunction GameMain.Start() end\n");
+    E2e::WriteFile(File("data"), "a file, not a folder");
+    const ProcessResult r = Run({"--headless", "--fast", "--frames", "1"});
+    EXPECT_EQ(r.exitCode, 1) << r.Describe();
+    EXPECT_TRUE(r.Has("data folder cannot be used: " + File("data").string() + ": ")) << r.Describe();
+}
+
 // A budget too small for the boot says that the scripts never ran.
 TEST_F(HostProcessTest, BudgetThatEndsBeforeTheScriptsSaysSo) {
     MainModule("GameMain = {}\nfunction GameMain.Start() Host.Engine.Debug.Log('GameMain.Start ran') end\n");
