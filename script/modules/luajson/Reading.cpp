@@ -1,15 +1,14 @@
 #include "script/modules/luajson/Reading.h"
 
-#include <charconv>
 #include <cstring>
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include <rapidjson/error/en.h>
 
+#include "engine/assets/JsonText.h"
 #include "script/modules/luajson/FileText.h"
 
 namespace Orvane::LuaRapidJson {
@@ -28,36 +27,6 @@ constexpr unsigned kCopyFlags = rapidjson::kParseNumbersAsStringsFlag;
 /// A character a JSON number is written with.
 bool NumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
 
-/// For a decimal number text whose double conversion is out of range: true when it is too
-/// large (rather than too small) in magnitude.
-bool TooLarge(const char* p, const char* end) {
-    if (*p == '-') ++p;
-    long long order = 0;  // decimal exponent of the first significant digit, roughly
-    bool seen = false;
-    bool fraction = false;
-    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '.') {
-            fraction = true;
-        } else if (!seen && *p == '0') {
-            if (fraction) --order;
-        } else {
-            if (!seen && fraction) --order;
-            seen = true;
-            if (!fraction) ++order;
-        }
-    }
-    if (!seen) return false;
-    long long exponent = 0;
-    if (p != end) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        for (; p != end && exponent < 100000000; ++p) exponent = exponent * 10 + (*p - '0');
-        if (negative) exponent = -exponent;
-    }
-    return order + exponent > 0;
-}
-
 struct Number {
     enum Kind { Integer, Float, TooBig } kind;
     lua_Integer integer;
@@ -66,26 +35,18 @@ struct Number {
 
 /// A literal without '.' or exponent that fits lua_Integer is an integer; any other is the
 /// nearest double (a magnitude below the smallest double reads as zero, one beyond the
-/// largest is an error).
+/// largest is an error). The conversion is the engine's JSON number reading (std::from_chars
+/// on the text the grammar checked); the module reads no NaN or Infinity.
 Number ConvertNumber(const char* s, rapidjson::SizeType length) {
-    const char* const end = s + length;
-    bool integral = true;
-    for (const char* p = s; p != end; ++p)
-        if (*p == '.' || *p == 'e' || *p == 'E') {
-            integral = false;
-            break;
-        }
-    if (integral) {
-        lua_Integer i = 0;
-        const auto result = std::from_chars(s, end, i);
-        if (result.ec == std::errc() && result.ptr == end) return {Number::Integer, i, 0};
+    const Engine::JsonNumber n = Engine::ReadJsonNumber({s, length}, false);
+    switch (n.kind) {
+        case Engine::JsonNumber::Kind::Int: return {Number::Integer, static_cast<lua_Integer>(n.integer), 0};
+        case Engine::JsonNumber::Kind::BigUInt: return {Number::Float, 0, static_cast<double>(n.bigUInt)};
+        case Engine::JsonNumber::Kind::Float: return {Number::Float, 0, n.real};
+        case Engine::JsonNumber::Kind::TooBig:
+        case Engine::JsonNumber::Kind::Invalid: break;
     }
-    double d = 0;
-    if (std::from_chars(s, end, d).ec == std::errc::result_out_of_range) {
-        if (TooLarge(s, end)) return {Number::TooBig, 0, 0};
-        d = *s == '-' ? -0.0 : 0.0;
-    }
-    return {Number::Float, 0, d};
+    return {Number::TooBig, 0, 0};
 }
 
 /// SAX handler recording the tape. Strings are decoded in place, so they are offsets into the
