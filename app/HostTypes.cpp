@@ -2,12 +2,16 @@
 
 #include "boot/BootTypes.h"
 #include "effects/EffectsTypes.h"
+#include "screen/ScreenTypes.h"
+#include "services/ServicesTypes.h"
 
 namespace Orvane::App {
 
 void RegisterHostTypes() {
     RegisterBootTypes();
     RegisterEffectsTypes();
+    RegisterScreenTypes();
+    RegisterServicesTypes();
 }
 
 }  // namespace Orvane::App

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "effects/ClickSound.h"
+#include "effects/EffectsRegistration.h"
 #include "effects/SoundPlayerManager.h"
 #include "effects/SoundWaveEffect.h"
 #include "engine/assets/Asset.h"
@@ -99,6 +100,8 @@ void RegisterEffectsTypes() {
     RegisterSoundPlayer(r);
     RegisterClickSound(r);
     RegisterSoundWave(r);
+    RegisterFlyTypes(r);
+    RegisterVisualEffectTypes(r);
 }
 
 }  // namespace Orvane

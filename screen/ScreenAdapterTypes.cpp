@@ -1,0 +1,8 @@
+#include "engine/reflect/Registry.h"
+#include "screen/ScreenRegistration.h"
+
+namespace Orvane {
+
+void RegisterScreenAdapterTypes(Engine::Registry&) {}
+
+}  // namespace Orvane
