@@ -1,7 +1,8 @@
 // Cost of destroying N children of one parent in one frame: Destroy on every child, then
 // one Runtime::Step that frees them, reported as nanoseconds per child. The children are
 // destroyed first to last and last to first; the peer destroys the parent instead, which
-// frees the same N objects as one subtree. Building the hierarchy is not timed.
+// frees the same N objects as one subtree. N scene roots destroyed first to last are the
+// third case. Building the hierarchy is not timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,6 +62,30 @@ void BM_DestroyChildrenFirstToLast(benchmark::State& state) { RunDestroy(state, 
 void BM_DestroyChildrenLastToFirst(benchmark::State& state) { RunDestroy(state, Victims::LastToFirst); }
 void BM_DestroyTheParent(benchmark::State& state) { RunDestroy(state, Victims::TheParent); }
 
+// N scene roots destroyed first to last (a scene's roots are detached like children).
+void BM_DestroyRootsFirstToLast(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine::RuntimeOptions options;
+    options.randomSeed = 1;
+    Engine::Runtime runtime(options);
+    double total = 0.0;
+    for (auto _ : state) {
+        std::vector<Engine::SceneObject*> roots;
+        roots.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) roots.push_back(Engine::SceneObject::Create("root " + std::to_string(i)));
+        runtime.Step(1.0f / 60.0f);
+
+        const auto begin = std::chrono::steady_clock::now();
+        for (Engine::SceneObject* root : roots) Engine::Destroy(root);
+        runtime.Step(1.0f / 60.0f);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(elapsed.count());
+        total += elapsed.count();
+    }
+    state.counters["ns_per_root"] =
+        total * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(count));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 }
@@ -68,6 +93,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DestroyChildrenFirstToLast)->Apply(Sizes);
 BENCHMARK(BM_DestroyChildrenLastToFirst)->Apply(Sizes);
 BENCHMARK(BM_DestroyTheParent)->Apply(Sizes);
+BENCHMARK(BM_DestroyRootsFirstToLast)->Apply(Sizes);
 
 }  // namespace
 

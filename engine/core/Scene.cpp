@@ -7,6 +7,7 @@
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 
@@ -22,13 +23,50 @@ std::vector<SceneObject*> Scene::GetRootGameObjects() const {
     std::vector<SceneObject*> out;
     out.reserve(roots_.size());
     for (const auto& r : roots_)
-        if (!r->IsDestroyRequested()) out.push_back(r.get());
+        if (r != nullptr && !r->IsDestroyRequested()) out.push_back(r.get());
     return out;
+}
+
+std::vector<std::unique_ptr<SceneObject>>& Scene::roots() noexcept {
+    if (emptySlots_ > 0) {
+        std::erase_if(roots_, [](const std::unique_ptr<SceneObject>& r) { return r == nullptr; });
+        emptySlots_ = 0;
+        RenumberRoots(0);
+    }
+    return roots_;
+}
+
+void Scene::RenumberRoots(std::size_t from) noexcept {
+    for (std::size_t i = from; i < roots_.size(); ++i) roots_[i]->transform()->slot_ = i;
+}
+
+void Scene::AddRoot(std::unique_ptr<SceneObject> object, int index) {
+    if (index < 0) {  // last: no need to close up the empty slots first
+        object->transform()->slot_ = roots_.size();
+        roots_.push_back(std::move(object));
+        return;
+    }
+    auto& all = roots();
+    if (index < 0 || index > static_cast<int>(all.size())) index = static_cast<int>(all.size());
+    all.insert(all.begin() + index, std::move(object));
+    RenumberRoots(static_cast<std::size_t>(index));
+}
+
+std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* object) {
+    const std::size_t slot = object->transform()->slot_;
+    if (slot >= roots_.size() || roots_[slot].get() != object) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(roots_[slot]);
+    ++emptySlots_;
+    while (!roots_.empty() && roots_.back() == nullptr) {
+        roots_.pop_back();
+        --emptySlots_;
+    }
+    return owned;
 }
 
 void Scene::DestroyAllNow() {
     LifecycleDriver& driver = Runtime::Current().lifecycle();
-    while (!roots_.empty()) driver.DestroyNow(*roots_.back());
+    while (!roots().empty()) driver.DestroyNow(*roots_.back());
 }
 
 // ---- SceneManager -----------------------------------------------------------------------

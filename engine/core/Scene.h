@@ -30,11 +30,19 @@ public:
     const std::string& name() const noexcept { return name_; }
     int handle() const noexcept { return handle_; }
     bool isLoaded() const noexcept { return loaded_; }
-    int rootCount() const noexcept { return static_cast<int>(roots_.size()); }
+    int rootCount() const noexcept { return static_cast<int>(roots_.size() - emptySlots_); }
     std::vector<SceneObject*> GetRootGameObjects() const;
 
     // engine internals
-    std::vector<std::unique_ptr<SceneObject>>& roots() noexcept { return roots_; }
+    /// The roots in order, with the slots of detached roots closed up.
+    std::vector<std::unique_ptr<SceneObject>>& roots() noexcept;
+    /// Adds a root at `index` (-1 or past the end: last).
+    void AddRoot(std::unique_ptr<SceneObject> object, int index = -1);
+    /// Takes `object` out of the roots (none when it is not one of them). Linear in the
+    /// number of roots taken: the slot stays empty until the roots are next looked at.
+    std::unique_ptr<SceneObject> TakeRoot(SceneObject* object);
+    /// Renumbers the roots' slots from `from` on.
+    void RenumberRoots(std::size_t from) noexcept;
     void SetLoaded(bool loaded) noexcept { loaded_ = loaded; }
     /// Frees every object now (no deferred destruction), OnDisable/OnDestroy included.
     void DestroyAllNow();
@@ -44,6 +52,7 @@ private:
     int handle_;
     bool loaded_ = true;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::size_t emptySlots_ = 0;
 };
 
 enum class LoadSceneMode { Single, Additive };

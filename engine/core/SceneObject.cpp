@@ -32,7 +32,7 @@ SceneObject* SceneObject::Create(std::string name, TransformKind kind) {
     raw->components_.push_back(std::move(t));
     raw->scene_ = &scene;
     raw->activeInHierarchy_ = true;
-    scene.roots().push_back(std::move(object));
+    scene.AddRoot(std::move(object));
     return raw;
 }
 
@@ -182,15 +182,9 @@ void DontDestroyOnLoad(SceneObject* object) {
     Scene* from = object->scene();
     Scene& to = scenes.persistentScene();
     if (from == &to) return;
-    auto& roots = from->roots();
-    for (auto it = roots.begin(); it != roots.end(); ++it) {
-        if (it->get() == object) {
-            std::unique_ptr<SceneObject> owned = std::move(*it);
-            roots.erase(it);
-            owned->scene_ = &to;
-            to.roots().push_back(std::move(owned));
-            return;
-        }
+    if (std::unique_ptr<SceneObject> owned = from->TakeRoot(object)) {
+        owned->scene_ = &to;
+        to.AddRoot(std::move(owned));
     }
 }
 

@@ -55,13 +55,8 @@ std::unique_ptr<SceneObject> Transform::DetachFromContainer() {
             return owned;
         }
     }
-    auto& container = Container();
-    for (auto it = container.begin(); it != container.end(); ++it) {
-        if (it->get() == sceneObject()) {
-            std::unique_ptr<SceneObject> owned = std::move(*it);
-            container.erase(it);
-            return owned;
-        }
+    if (parent_ == nullptr) {
+        if (std::unique_ptr<SceneObject> owned = sceneObject()->scene()->TakeRoot(sceneObject())) return owned;
     }
     throw InvalidOperationError("scene object '" + name() + "' is missing from its parent");
 }
@@ -72,10 +67,14 @@ void Transform::Reattach(Transform* newParent, int index) {
     std::unique_ptr<SceneObject> owned = DetachFromContainer();
     parent_ = newParent;
     if (newParent == nullptr) self->scene_ = scene;
-    auto& container = Container();
-    if (index < 0 || index > static_cast<int>(container.size())) index = static_cast<int>(container.size());
-    container.insert(container.begin() + index, std::move(owned));
-    if (newParent != nullptr) newParent->RenumberChildren(static_cast<std::size_t>(index));
+    if (newParent == nullptr) {
+        scene->AddRoot(std::move(owned), index);
+    } else {
+        auto& container = newParent->Children();
+        if (index < 0 || index > static_cast<int>(container.size())) index = static_cast<int>(container.size());
+        container.insert(container.begin() + index, std::move(owned));
+        newParent->RenumberChildren(static_cast<std::size_t>(index));
+    }
     OnParentChanged();
     self->UpdateActiveInHierarchy(newParent == nullptr || newParent->sceneObject()->activeInHierarchy());
 }
@@ -117,14 +116,8 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (parent_ != nullptr) {
-        parent_->Children();
-        return static_cast<int>(slot_);
-    }
-    const auto& container = Container();
-    for (std::size_t i = 0; i < container.size(); ++i)
-        if (container[i].get() == sceneObject()) return static_cast<int>(i);
-    return -1;
+    Container();  // closes up the slots, so slot_ is the index
+    return static_cast<int>(slot_);
 }
 
 void Transform::SetSiblingIndex(int index) {
@@ -137,7 +130,9 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<SceneObject> owned = std::move(container[static_cast<std::size_t>(current)]);
     container.erase(container.begin() + current);
     container.insert(container.begin() + index, std::move(owned));
-    if (parent_ != nullptr) parent_->RenumberChildren(static_cast<std::size_t>(std::min(current, index)));
+    const auto from = static_cast<std::size_t>(std::min(current, index));
+    if (parent_ != nullptr) parent_->RenumberChildren(from);
+    else sceneObject()->scene()->RenumberRoots(from);
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

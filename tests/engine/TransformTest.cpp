@@ -502,6 +502,42 @@ TEST_F(TransformTest, DestroyingChildrenKeepsOrderIndicesAndWhatCallbacksSee) {
     *watching = false;
 }
 
+TEST_F(TransformTest, DestroyingRootsKeepsTheSceneOrderAndIndices) {
+    NoFixedSteps();
+    Engine::Scene& scene = runtime.scenes().GetActiveScene();
+    const int before = scene.rootCount();
+    std::vector<SceneObject*> roots;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) roots.push_back(SceneObject::Create(name));
+    auto order = [&] {
+        std::string out;
+        for (SceneObject* r : scene.GetRootGameObjects())
+            if (r->name().size() == 1) out += r->name();
+        return out;
+    };
+    runtime.Step(0.016f);
+    for (std::size_t i : {1u, 4u, 0u}) Engine::Destroy(roots[i]);  // b, e, a
+    runtime.Step(0.016f);
+    EXPECT_EQ(order(), "cdf");
+    EXPECT_EQ(scene.rootCount(), before + 3);
+    EXPECT_EQ(roots[5]->transform()->GetSiblingIndex(), before + 2);
+
+    // Still editable after the gaps: append, move first, move to the persistent scene,
+    // destroy at once, re-parent under another root and back.
+    SceneObject* g = SceneObject::Create("g");
+    EXPECT_EQ(g->transform()->GetSiblingIndex(), before + 3);
+    Engine::DestroyImmediate(roots[3]);
+    g->transform()->SetAsFirstSibling();
+    EXPECT_EQ(order(), "gcf");
+    Engine::DontDestroyOnLoad(roots[2]);
+    EXPECT_EQ(order(), "gf");
+    EXPECT_EQ(roots[5]->transform()->GetSiblingIndex(), scene.rootCount() - 1);
+    roots[5]->transform()->SetParent(g->transform());
+    EXPECT_EQ(order(), "g");
+    roots[5]->transform()->SetParent(nullptr);
+    EXPECT_EQ(order(), "gf");
+    EXPECT_EQ(scene.rootCount(), before + 2);
+}
+
 TEST_F(TransformTest, FindWalksPathsOfChildNames) {
     SceneObject* root = SceneObject::Create("root");
     SceneObject* a = SceneObject::Create("a", root->transform());
