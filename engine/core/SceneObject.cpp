@@ -54,8 +54,11 @@ RectTransform* SceneObject::UseRectTransform() {
     rect->localRotation_ = old->localRotation_;
     rect->localScale_ = old->localScale_;
     rect->parent_ = old->parent_;
+    rect->slot_ = old->slot_;
     rect->children_ = std::move(old->children_);
-    for (const auto& child : rect->children_) child->transform_->parent_ = rect.get();
+    rect->emptySlots_ = old->emptySlots_;
+    for (const auto& child : rect->children_)
+        if (child != nullptr) child->transform_->parent_ = rect.get();
     transform_ = rect.get();
     for (auto& component : components_)
         if (component.get() == old) component = std::move(rect);  // the old transform goes here

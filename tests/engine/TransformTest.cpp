@@ -484,6 +484,11 @@ TEST_F(TransformTest, DestroyingChildrenKeepsOrderIndicesAndWhatCallbacksSee) {
     EXPECT_THAT(onDestroy, ElementsAre("b.OnDestroy", "e.OnDestroy", "a.OnDestroy"));
 
     EXPECT_EQ(order(), "cdf");
+    Engine::DestroyImmediate(kids[2]);  // a gap left open while the transform is replaced
+    p = parent->UseRectTransform();
+    EXPECT_EQ(order(), "df");
+    kids[2] = SceneObject::Create("c", p);
+    kids[2]->transform()->SetAsFirstSibling();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p->GetChild(i)->GetSiblingIndex(), i);
     EXPECT_EQ(p->Find("d"), kids[3]->transform());
 
@@ -531,6 +536,7 @@ TEST_F(TransformTest, DestroyingRootsKeepsTheSceneOrderAndIndices) {
     Engine::DontDestroyOnLoad(roots[2]);
     EXPECT_EQ(order(), "gf");
     EXPECT_EQ(roots[5]->transform()->GetSiblingIndex(), scene.rootCount() - 1);
+    roots[5]->UseRectTransform();  // the new transform keeps the place
     roots[5]->transform()->SetParent(g->transform());
     EXPECT_EQ(order(), "g");
     roots[5]->transform()->SetParent(nullptr);
