@@ -1,7 +1,8 @@
 #pragma once
 // Forwards the animation events of the animator on this object to the scripts: the
 // events authored with the function name "Event" call Event(stringParameter), which calls
-// `OnEvent` with that name when a script has set it.
+// `OnEvent` with that name when a script has set it. The animator finds Event through the
+// reflection registry, so the effects types must be registered (RegisterEffectsTypes).
 #include <functional>
 #include <string>
 

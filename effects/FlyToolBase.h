@@ -11,8 +11,8 @@
 //   CompleteFly()  a running stored flight snaps to its target and calls back at once;
 //                  after the flight has ended (or was killed) it does nothing, so a
 //                  completion never runs twice
-// Both forget the stored flight, unless the completion started a new one (a chained
-// flight stays stored and keeps flying).
+// Both forget the stored flight; a new flight that the completion started stays stored
+// and keeps flying.
 #include <memory>
 
 #include "effects/FlyFlight.h"

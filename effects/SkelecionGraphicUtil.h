@@ -14,6 +14,8 @@
 //                              label goes back to local (0, 0, 0) with an empty text, then
 //                              `cb` runs. Without a fly tool an error is logged and nothing
 //                              flies (no callback).
+#include <string>
+
 #include "effects/FlyTool.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Behaviour.h"
