@@ -11,8 +11,6 @@ class NativeGalleryHelper : public Engine::Behaviour {
 public:
     using Completion = std::function<void(bool saved, std::string path)>;
 
-    void SaveImage(Engine::Texture2D* image, const std::string& album, const std::string& filename,
-                   const Completion& callback) {
-        (void)image, (void)album, (void)filename, (void)callback;
-    }
+    /// Parameters: image, album, filename, callback.
+    void SaveImage(Engine::Texture2D*, const std::string&, const std::string&, const Completion&) {}
 };
