@@ -29,7 +29,7 @@ std::string UsageText() {
     return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]\n"
            "              [--headless | --window | --screenshot FILE] [--frames N | --seconds S]\n"
            "              [--fast] [--input FILE] [--device NAME|WxH] [--log-level info|warning|error]\n"
-           "              [--api[=luals|=templates]] [--help]\n"
+           "              [--push-message TEXT] [--api[=luals|=templates]] [--help]\n"
            "\n"
            "  --package DIR    the package folder to boot from (default: the demo packed at build time)\n"
            "  --data DIR       the writable data folder (default: $XDG_DATA_HOME/orvane or\n"
@@ -55,6 +55,8 @@ std::string UsageText() {
            "                   server folder the update asks for, <updateUrl>/version/<Platform>/:\n"
            "                   Android (the default android-phone, android-tablet, offline-phone,\n"
            "                   WxH), iOS (iphone), none (desktop); publish with that --platform\n"
+           "  --push-message TEXT  once the scripts have started, hand TEXT to them as a received push\n"
+           "                   message (FireBaseMgr.OnReceivedMessage -> GameMain.OnReceivedMessage)\n"
            "  --api[=luals|=templates]  print the script-visible types (or Lua annotation stubs, or\n"
            "                   the template reference: components, fields, types, defaults) and exit\n"
            "\n"
@@ -116,6 +118,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value("--input", out.inputFile)) return false;
         } else if (arg == "--device") {
             if (!value("--device", out.device)) return false;
+        } else if (arg == "--push-message") {
+            if (!value("--push-message", v)) return false;
+            out.pushMessage = v;
         } else if (arg == "--log-level") {
             if (!value("--log-level", v)) return false;
             if (!Engine::ParseLogLevel(v, out.logLevel)) {

@@ -3,7 +3,7 @@
 //   orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]
 //          [--headless | --window | --screenshot FILE] [--frames N | --seconds S]
 //          [--fast] [--input FILE] [--device NAME|WxH] [--log-level LEVEL]
-//          [--api[=luals|=templates]] [--help]
+//          [--push-message TEXT] [--api[=luals|=templates]] [--help]
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,6 +26,7 @@ struct CommandLine {
     bool fast = false;      // --fast: headless frames unpaced, simulated time
     std::string inputFile;  // --input: timed pointer events
     std::string device;
+    std::optional<std::string> pushMessage;  // --push-message: handed to the scripts once they run
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool api = false;
     std::string apiFormat;  // "" (text), "luals" or "templates"

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/Display.h"
 #include "app/HostFolders.h"
@@ -40,6 +41,8 @@
 #include "script/LuaManager.h"
 #include "script/bind/ApiText.h"
 #include "script/bind/LuaLsStubs.h"
+#include "services/AttributionStart.h"
+#include "services/FireBaseMgr.h"
 
 namespace Orvane::App {
 namespace {
@@ -215,6 +218,7 @@ int RunHost(const CommandLine& options) {
         AssetBundleMgr::LoadABPath = Engine::Application::streamingAssetsPath();
     }
     const BootScene boot = CreateBootScene();
+    InstallAttributionStart(*boot.updateManager);
     const Engine::Ref<GameLaunch> launch(boot.launch);
 
     Engine::Ref<Engine::SceneObject> logViewer;
@@ -228,6 +232,7 @@ int RunHost(const CommandLine& options) {
     const bool paced = display.interactive || !options.fast;
     double runTime = 0;
     bool startErrorShown = false;
+    std::optional<std::string> pushMessage = options.pushMessage;  // delivered once the scripts run
     long long i = 0;
     for (; (!budget || i < *budget) && !runtime.quitRequested(); ++i) {
         const float frameTime = paced ? pacer.WaitForNextFrame() : dt;
@@ -259,6 +264,7 @@ int RunHost(const CommandLine& options) {
             exitCode = kExitScriptsFailed;
             break;
         }
+        if (pushMessage && ScriptsStarted()) FireBaseMgr::Instance()->OnReceivedMessage(*std::exchange(pushMessage, std::nullopt));
         if (logViewer && !startError.empty() && !startErrorShown) logViewer->SetActive(true);
         startErrorShown = !startError.empty();
     }

@@ -228,6 +228,27 @@ const std::vector<SurfaceRow>& PartInterfaces() {
          {"bornFlayPonts", "bornTweenTime", "bornTweenEase", "bornPathType", "delayFly", "target", "flyTweenTime",
           "flayTweenEase", "flayPathType", "path", "bornTweenPath", "flyTweenPath", "initPosition", "Play"},
          {}, {}, false},
+        // platform services: attribution, push, sharing, web view, web-host bridge
+        {"Orvane.ADJustMgr", "Host.Orvane.ADJustMgr.Instance",
+         {"Launch", "LoadConfig", "AddEvent", "AddDeposit", "AddEventWithParameter", "eventNameToToken", "token",
+          "Startup", "DestroySelf"},
+         {"Instance"}, {}, false},
+        {"Orvane.AppsFlyerMgr", "Host.Orvane.AppsFlyerMgr.Instance", {"Launch", "AddEvent", "token"}, {"Instance"}, {},
+         false},
+        {"FireBaseMgr", "Host.FireBaseMgr.Instance",
+         {"GetToken", "OnTokenReceived", "OnMessageReceived", "OnReceivedMessage", "RequestPermissionAsync",
+          "GetTokenAsync", "token", "onGetToken"},
+         {"Instance"}, {}, false},
+        {"Orvane.Share", "Host.Orvane.Share.Instance", {"ShareText", "ShareTextWithWhatsApp", "SendSmsMessage", "Dispose"},
+         {"Instance"}, {}, false},
+        {"NativeGalleryHelper", component + "NativeGalleryHelper')", {"SaveImage"}, {}, {}, false},
+        {"WebViewTool", component + "WebViewTool')", {"LoadUrl", "ViewLoadUrl", "webViewPrefab"}, {}, {}, false},
+        {"Orvane.WebViewObject", component + "Orvane::WebViewObject')", {"LoadURL", "Initialized", "url"}, {}, {},
+         false},
+        {"Orvane.WebGLManager", "Host.Orvane.WebGLManager.Instance",
+         {"GetKey", "AddKey", "UrlEncode", "receiver", "dict"}, {"Instance"}, {}, false},
+        {"Orvane.WebGLReceiver", component + "Orvane::WebGLReceiver')", {"OnUrlCallback", "Init", "Inited"}, {}, {},
+         false},
     };
     return rows;
 }
