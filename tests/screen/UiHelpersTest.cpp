@@ -125,15 +125,34 @@ TEST_F(UiHelpersTest, ShortTapReportsTheReleaseThenTheClick) {
     EXPECT_FALSE(press->isPress);
 }
 
+// Frames of 1/32 s add up exactly. A frame's behaviours update before its pointer events,
+// so the press frame itself is not counted and the release frame is.
+constexpr float kExact = 1.0f / 32.0f;
+
 TEST_F(UiHelpersTest, LongPressFiresOnTheFirstFrameAfterThresholdAndCountDown) {
     BtnLongPress* press = LongPressButton(false);
-    Hold(150, 150, true, 1.05f, 0.05f);  // 1.05 s: past the threshold, 0.05 s of the 0.1 s counted
+    // Counted frame 33 passes 1.0 s; frames 33..35 count 0.09375 s of the 0.1 s down.
+    Hold(150, 150, true, 36 * kExact, kExact);
     EXPECT_TRUE(press->isPress);
     EXPECT_EQ(journal, Journal{});
-    Hold(150, 150, true, 0.1f, 0.05f);
+    Hold(150, 150, true, kExact, kExact);
     EXPECT_EQ(journal, (Journal{"press"}));
     EXPECT_FALSE(press->isDown);
     EXPECT_FLOAT_EQ(press->timer, BtnLongPress::kTimer);
+    Hold(150, 150, true, 1.0f, kExact);  // still held: only once per press
+    EXPECT_EQ(journal, (Journal{"press"}));
+}
+
+TEST_F(UiHelpersTest, ReleaseDuringTheCountDownLeavesTheRestToTheNextPress) {
+    BtnLongPress* press = LongPressButton(false);
+    Hold(150, 150, true, 34 * kExact, kExact);  // 33 frames counted
+    Hold(150, 150, false, kExact, kExact);      // the 34th, then the release
+    EXPECT_FLOAT_EQ(press->timer, 0.1f - 2 * kExact);
+    journal.clear();
+    // With the rest carried over the second counted frame past the threshold fires; a full
+    // count-down would need two more.
+    Hold(150, 150, true, 35 * kExact, kExact);
+    EXPECT_EQ(journal, (Journal{"press"}));
 }
 
 TEST_F(UiHelpersTest, LeavingTheObjectCancelsTheLongPressAndTheSwallow) {
