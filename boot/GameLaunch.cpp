@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot/CopyTask.h"
+#include "boot/FreeSpace.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/PathAndName.h"
 #include "boot/PathUtil.h"
@@ -37,6 +38,21 @@ std::string ShortestDecimal(float value) {
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc()) return std::to_string(value);
     return std::string(buffer, end);
+}
+
+/// The error line when the files of the copy list (their sizes in the package folder) do
+/// not fit on the data folder's file system; none when they do.
+std::optional<std::string> CopySpaceShortfall(const std::vector<PathAndName>& list) {
+    const fs::path packageFolder = Engine::Application::streamingAssetsPath();
+    std::uint64_t bytes = 0;
+    for (const PathAndName& entry : list) {
+        std::error_code ec;
+        const std::optional<fs::path> file = PathUtil::ResolveInside(packageFolder, entry.pathName);
+        const std::uintmax_t size = file ? fs::file_size(*file, ec) : 0;
+        if (file && !ec) bytes += size;  // an unreadable file fails its own copy step
+    }
+    return FreeSpace::Shortfall(Engine::Application::persistentDataPath(), bytes, list.size(),
+                                "the first-start copy");
 }
 
 }  // namespace
@@ -82,6 +98,13 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
     const std::optional<std::vector<PathAndName>> list = PathAndName::ReadList(request->text());
     if (!list) {
         StopBoot(std::string(kCopyListName) + " is not a copy list; the first-start copy stops");
+        copyFailed_ = true;
+        co_return;
+    }
+
+    if (const std::optional<std::string> noRoom = CopySpaceShortfall(*list)) {
+        if (uiLoading) uiLoading->SetTips(*noRoom);
+        StopBoot(*noRoom);
         copyFailed_ = true;
         co_return;
     }
