@@ -116,7 +116,8 @@ std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& er
                     ReadString(doc, "luaAssetKey", c.luaAssetKey, error) &&
                     ReadString(doc, "caFile", c.caFile, error) && ReadInt(doc, "filesPerFrame", c.filesPerFrame, error) &&
                     ReadString(doc, "contentPublicKey", c.contentPublicKey, error) &&
-                    ReadStringList(doc, "updateUrls", c.updateUrls, error);
+                    ReadStringList(doc, "updateUrls", c.updateUrls, error) &&
+                    ReadBool(doc, "rollback", c.rollback, error);
     if (!ok) return std::nullopt;
     if (c.filesPerFrame < 1) {
         error = "member \"filesPerFrame\" is below 1";

@@ -21,6 +21,9 @@
 //   contentPublicKey string                   ""    Ed25519 key (base64 of 32 bytes) that signs
 //                                                   the server's manifests; "": none required
 //   updateUrls       array of strings         []    fallback content servers, after updateUrl
+//   rollback         boolean                  false content that fails to start twice is
+//                                                   replaced by the previous version's
+//                                                   (ContentRollback.h)
 // The two keys must match the content; empty leaves the host's setting as it is.
 // contentPublicKey must be a key's text form (ContentSignature.h), or the text is not a
 // configuration: a mistyped key never turns the signature check off.
@@ -52,6 +55,7 @@ struct AppConfig {
     std::int32_t filesPerFrame = 1;
     std::string contentPublicKey;
     std::vector<std::string> updateUrls;
+    bool rollback = false;
 
     /// The content servers in the order they are tried: updateUrl (when not empty), then
     /// each of updateUrls not listed before. Empty when neither names one.

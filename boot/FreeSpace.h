@@ -4,7 +4,7 @@
 // fails at once with one clear line instead of filling the disk part-way.
 //
 // Needed: the bytes to write, plus one file-system block (4 KiB) per file for rounding,
-// plus a fixed margin of 4 MiB (the manifest rewrite, temporary names, logs). Free: what
+// plus a fixed margin of 256 KiB (the manifest rewrite, preferences, logs). Free: what
 // the file system grants an unprivileged writer (statvfs f_bavail).
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@
 
 namespace Orvane::FreeSpace {
 
-inline constexpr std::uint64_t kMarginBytes = 4u << 20;
+inline constexpr std::uint64_t kMarginBytes = 256u << 10;
 inline constexpr std::uint64_t kBlockBytes = 4096;
 
 /// What writing `files` files of `bytes` bytes in total needs.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "boot/ContentRollback.h"
 #include "boot/CopyTask.h"
 #include "boot/FreeSpace.h"
 #include "boot/GloablVersionTool.h"
@@ -66,6 +67,9 @@ Engine::Task GameLaunch::InitGameSycn() {
         co_await Engine::NextFrame{};
         co_return;
     }
+    if (UpdateManager::Instance()->appConfig.rollback &&
+        ContentRollback::RollBackIfFailing(Engine::Application::persistentDataPath()))
+        UpdateManager::Instance()->ForgetManifests();
     if (GloablVersionTool::NeedCopy()) {
         ShowLoading();
         SetProgressBarShown(true);
@@ -217,7 +221,12 @@ Engine::Task GameLaunch::StarGame() {
     UpdateManager::Instance()->EnterGame();
     AssetBundleMgr::Initialize();
     co_await Engine::NextFrame{};
+    const bool rollback = UpdateManager::Instance()->appConfig.rollback;
+    const fs::path dataFolder = Engine::Application::persistentDataPath();
+    const std::string content = rollback ? ContentRollback::DataVersion(dataFolder) : std::string();
+    if (rollback) ContentRollback::CountStart(content);
     LuaManager::Instance()->StartGame();
+    if (rollback && LuaManager::Instance()->gameStarted) ContentRollback::Started(dataFolder, content);
     ++status.scriptStarts;
     co_await Engine::NextFrame{};
 }

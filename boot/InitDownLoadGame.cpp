@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "boot/ContentRollback.h"
 #include "boot/FreeSpace.h"
 #include "boot/TransferPacer.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,8 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
         starter_ = StartTask(RefusePass(std::move(*noRoom)));
         return;
     }
+    if (passContext_->keepPrevious && passContext_->localVersionInfo)
+        ContentRollback::KeepAside(passContext_->dataFolder, *passContext_->localVersionInfo, needDownLoadQueue);
     passContext_->BeginReplacing(needDownLoadQueue);
     starter_ = StartTask(StartTransfers(needDownLoadQueue, pass_));
 }

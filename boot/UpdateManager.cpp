@@ -9,6 +9,7 @@
 #include "boot/CaFile.h"
 #include "boot/ChannelVersion.h"
 #include "boot/ContentAddress.h"
+#include "boot/ContentRollback.h"
 #include "boot/ContentSignature.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/ManifestCsv.h"
@@ -368,6 +369,14 @@ void UpdateManager::ReportQueue() {
     }
     SyncVersionTool();
     needDownLoadSize = 0;  // the total of this check only
+    if (appConfig.rollback && remoteVersionInfo && ContentRollback::IsHeldBack(remoteVersionInfo->version)) {
+        const std::string current = localVersionInfo ? localVersionInfo->version : std::string();
+        Log::Error("content version " + remoteVersionInfo->version + " is held back (it failed to start); staying on " +
+                   current);
+        needDownLoadQueue.reset();
+        Report(false, current, 0, EUpdateError::None);
+        return;
+    }
     needDownLoadQueue = IsRemoteMode() ? GloablVersionTool::GetNeedDownLoad(needDownLoadSize)
                                        : GloablVersionTool::GetNeedDownLoadWebgl(needDownLoadSize);
     if (needDownLoadQueue) {
@@ -416,6 +425,7 @@ DownloadContext UpdateManager::MakeDownloadContext() const {
     c.remoteVersionInfo = remoteVersionInfo ? remoteVersionInfo : GloablVersionTool::remoteVersionInfo;
     c.openLog = openLog;
     c.filesPerFrame = appConfig.filesPerFrame;
+    c.keepPrevious = appConfig.rollback;
     return c;
 }
 
