@@ -171,21 +171,20 @@ bool ContentRollback::RollBackIfFailing(const fs::path& dataFolder) {
         return false;
     }
     // 2. The kept files go back in place.
-    std::set<std::string> restored;
     for (const std::string& path : restoring) {
         const std::optional<fs::path> target = PathUtil::ResolveInside(dataFolder, path);
         if (!target) continue;
         fs::create_directories(target->parent_path(), ec);
         fs::rename(kept / fs::path(path), *target, ec);
         if (ec) Log::Warning("rollback: " + path + " not put back: " + ec.message());
-        else restored.insert(path);
     }
-    // 3. Flushed, then the previous manifest lists what holds its bytes.
+    // 3. Flushed, then the previous manifest lists what holds its bytes (a kept link whose
+    //    file was written in place since would not).
     Engine::SyncFileSystem(dataFolder, &error);
     VersionInfo back;
     back.version = previous->version;
     for (const VersionFileInfoPtr& entry : previous->infoList)
-        if (restored.count(entry->path) || HoldsListedBytes(dataFolder, *entry)) back.AddFileInfo(entry);
+        if (HoldsListedBytes(dataFolder, *entry)) back.AddFileInfo(entry);  // kept files included
     if (!Engine::WriteFileAtomically(manifestFile, back.ToCsvText(), &error))
         Log::Error("rollback: " + manifestFile.string() + " not written: " + error);
 
