@@ -1,7 +1,11 @@
 #include "boot/AppConfig.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+
+#include "boot/ContentSignature.h"
 
 namespace Orvane {
 namespace {
@@ -57,7 +61,34 @@ bool ReadInt(const rapidjson::Value& object, const char* name, std::int32_t& out
     return true;
 }
 
+bool ReadStringList(const rapidjson::Value& object, const char* name, std::vector<std::string>& out,
+                    std::string& error) {
+    const rapidjson::Value* v = Find(object, name);
+    if (!v) return true;
+    const std::string problem = std::string("member \"") + name + "\" is not an array of strings";
+    if (!v->IsArray()) {
+        error = problem;
+        return false;
+    }
+    for (const rapidjson::Value& item : v->GetArray()) {
+        if (!item.IsString()) {
+            error = problem;
+            return false;
+        }
+        out.emplace_back(item.GetString(), item.GetStringLength());
+    }
+    return true;
+}
+
 }  // namespace
+
+std::vector<std::string> AppConfig::ContentServers() const {
+    std::vector<std::string> servers;
+    if (!updateUrl.empty()) servers.push_back(updateUrl);
+    for (const std::string& url : updateUrls)
+        if (!url.empty() && std::find(servers.begin(), servers.end(), url) == servers.end()) servers.push_back(url);
+    return servers;
+}
 
 std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& error) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -83,10 +114,17 @@ std::optional<AppConfig> AppConfig::Parse(std::string_view text, std::string& er
                     ReadString(doc, "appVersionUrl", c.appVersionUrl, error) &&
                     ReadString(doc, "secretKey", c.secretKey, error) &&
                     ReadString(doc, "luaAssetKey", c.luaAssetKey, error) &&
-                    ReadString(doc, "caFile", c.caFile, error) && ReadInt(doc, "filesPerFrame", c.filesPerFrame, error);
+                    ReadString(doc, "caFile", c.caFile, error) && ReadInt(doc, "filesPerFrame", c.filesPerFrame, error) &&
+                    ReadString(doc, "contentPublicKey", c.contentPublicKey, error) &&
+                    ReadStringList(doc, "updateUrls", c.updateUrls, error) &&
+                    ReadBool(doc, "rollback", c.rollback, error);
     if (!ok) return std::nullopt;
     if (c.filesPerFrame < 1) {
         error = "member \"filesPerFrame\" is below 1";
+        return std::nullopt;
+    }
+    if (!c.contentPublicKey.empty() && !ContentSignature::ParsePublicKey(c.contentPublicKey)) {
+        error = "member \"contentPublicKey\" is not an Ed25519 public key (base64 of 32 bytes)";
         return std::nullopt;
     }
     return c;

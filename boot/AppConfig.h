@@ -18,7 +18,15 @@
 //   caFile           string                   ""    CA bundle (PEM) for HTTPS, relative to the
 //                                                   package folder; "": the system's store
 //   filesPerFrame    number (at least 1)      1     files a download pass starts per frame
+//   contentPublicKey string                   ""    Ed25519 key (base64 of 32 bytes) that signs
+//                                                   the server's manifests; "": none required
+//   updateUrls       array of strings         []    fallback content servers, after updateUrl
+//   rollback         boolean                  false content that fails to start twice is
+//                                                   replaced by the previous version's
+//                                                   (ContentRollback.h)
 // The two keys must match the content; empty leaves the host's setting as it is.
+// contentPublicKey must be a key's text form (ContentSignature.h), or the text is not a
+// configuration: a mistyped key never turns the signature check off.
 //
 // A text that is not a JSON object, or a member of the wrong type, is not a
 // configuration: Parse names the problem and nothing of the text is used.
@@ -26,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orvane {
 
@@ -44,6 +53,13 @@ struct AppConfig {
     std::string luaAssetKey;
     std::string caFile;
     std::int32_t filesPerFrame = 1;
+    std::string contentPublicKey;
+    std::vector<std::string> updateUrls;
+    bool rollback = false;
+
+    /// The content servers in the order they are tried: updateUrl (when not empty), then
+    /// each of updateUrls not listed before. Empty when neither names one.
+    std::vector<std::string> ContentServers() const;
 
     /// The configuration in `text` (a leading UTF-8 byte-order mark is skipped); none,
     /// with `error` saying why (JSON error and offset, or the member and its expected

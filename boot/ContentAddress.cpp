@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "boot/BuildConfig.h"
+#include "boot/ContentSignature.h"
 #include "boot/DownloadContext.h"
 #include "boot/PathUtil.h"
 
@@ -40,6 +41,14 @@ std::optional<std::string> ContentAddress::Manifest(std::string_view root, std::
     const std::optional<std::string> folder = ContainedPath(version);
     if (!folder) return std::nullopt;
     return JoinAddress(JoinAddress(root, *folder), BuildConfig::versionFileName) + "?time%20=%20" +
+           std::to_string(unixSeconds);
+}
+
+std::optional<std::string> ContentAddress::ManifestSignature(std::string_view root, std::string_view version,
+                                                             std::int64_t unixSeconds) {
+    const std::optional<std::string> folder = ContainedPath(version);
+    if (!folder) return std::nullopt;
+    return JoinAddress(JoinAddress(root, *folder), ContentSignature::kSignatureFileName) + "?time=" +
            std::to_string(unixSeconds);
 }
 

@@ -7,6 +7,7 @@
 //
 //   version list          root + "/version.txt?time=" + Unix seconds
 //   manifest of version   root / version / "versions.csv" + "?time = " + Unix seconds
+//   its signature         root / version / "versions.csv.sig" + "?time=" + Unix seconds
 //   content file          root / (entry version, or the latest version when empty) / path
 //
 // The time parameter only defeats caches. The manifest's parameter carries two spaces,
@@ -38,6 +39,10 @@ public:
     /// The manifest of `version`; none when the version is not a contained relative path.
     static std::optional<std::string> Manifest(std::string_view root, std::string_view version,
                                                std::int64_t unixSeconds);
+    /// The signature file beside the manifest of `version` (root / version /
+    /// "versions.csv.sig?time=" + Unix seconds); none as for Manifest.
+    static std::optional<std::string> ManifestSignature(std::string_view root, std::string_view version,
+                                                        std::int64_t unixSeconds);
     /// A content file of `entry`; none when its folder or path is not contained.
     static std::optional<std::string> File(std::string_view root, const VersionFileInfo& entry,
                                            std::string_view latestVersion);

@@ -65,6 +65,9 @@ struct DownloadContext {
     /// Files of a pass running at once; 0: twice the web service's per-host connection
     /// limit (what it hands to its connections at once), 128 without a limit.
     std::size_t maxRunningFiles = 0;
+    /// Initial passes keep the files they replace aside (config.txt "rollback";
+    /// ContentRollback::KeepAside).
+    bool keepPrevious = false;
 
     /// The file's content-server address: platform root / entry version (the latest
     /// version when empty) / path. None (with an error line naming the path) when the

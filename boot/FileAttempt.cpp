@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "boot/ContentSignature.h"
+
 namespace Orvane {
 
 std::shared_ptr<Engine::WebRequest> FileAttempt::Send(const DownloadContext& context) {
@@ -23,6 +25,10 @@ bool FileAttempt::Verified(const VersionFileInfo& entry, std::string& failure) {
     if (DigestOf(partial_.body()) != entry.md5) {
         failure = "received bytes do not match the manifest MD5";
         return false;  // nothing is held after a complete answer
+    }
+    if (!entry.sha256.empty() && ContentSignature::Sha256Hex(partial_.body()) != entry.sha256) {
+        failure = "received bytes do not match the manifest SHA-256";
+        return false;
     }
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One content file fetched across attempts, shared by the download transfers: each
 // attempt is a GET with the pass's stall time-out that resumes what an interrupted
-// attempt received (Engine::PartialDownload); a complete file must have the entry's MD5.
+// attempt received (Engine::PartialDownload); a complete file must have the entry's MD5
+// and, when the entry carries one, its SHA-256.
 //
 //   FileAttempt fetch(address);
 //   co_await fetch.Send(context);
@@ -25,7 +26,7 @@ public:
     /// Starts an attempt; the returned request is what to wait for.
     std::shared_ptr<Engine::WebRequest> Send(const DownloadContext& context);
     /// After the attempt's request is done: whether it delivered the whole file with the
-    /// entry's digest; when not, `failure` says why (bytes of a broken transfer are held
+    /// entry's MD5 (and SHA-256, when the entry has one); when not, `failure` says why (bytes of a broken transfer are held
     /// for the next attempt when the server can resume them).
     bool Verified(const VersionFileInfo& entry, std::string& failure);
     /// The verified file (valid until the next attempt).

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "boot/ContentRollback.h"
 #include "boot/CopyTask.h"
+#include "boot/FreeSpace.h"
 #include "boot/GloablVersionTool.h"
 #include "boot/PathAndName.h"
 #include "boot/PathUtil.h"
@@ -39,6 +41,21 @@ std::string ShortestDecimal(float value) {
     return std::string(buffer, end);
 }
 
+/// The error line when the files of the copy list (their sizes in the package folder) do
+/// not fit on the data folder's file system; none when they do.
+std::optional<std::string> CopySpaceShortfall(const std::vector<PathAndName>& list) {
+    const fs::path packageFolder = Engine::Application::streamingAssetsPath();
+    std::uint64_t bytes = 0;
+    for (const PathAndName& entry : list) {
+        std::error_code ec;
+        const std::optional<fs::path> file = PathUtil::ResolveInside(packageFolder, entry.pathName);
+        const std::uintmax_t size = file ? fs::file_size(*file, ec) : 0;
+        if (file && !ec) bytes += size;  // an unreadable file fails its own copy step
+    }
+    return FreeSpace::Shortfall(Engine::Application::persistentDataPath(), bytes, list.size(),
+                                "the first-start copy");
+}
+
 }  // namespace
 
 void GameLaunch::InitGame() { StartTask(InitGameSycn()); }
@@ -50,6 +67,9 @@ Engine::Task GameLaunch::InitGameSycn() {
         co_await Engine::NextFrame{};
         co_return;
     }
+    if (UpdateManager::Instance()->appConfig.rollback &&
+        ContentRollback::RollBackIfFailing(Engine::Application::persistentDataPath()))
+        UpdateManager::Instance()->ForgetManifests();
     if (GloablVersionTool::NeedCopy()) {
         ShowLoading();
         SetProgressBarShown(true);
@@ -82,6 +102,13 @@ Engine::Task GameLaunch::InitFirstStartGameData() {
     const std::optional<std::vector<PathAndName>> list = PathAndName::ReadList(request->text());
     if (!list) {
         StopBoot(std::string(kCopyListName) + " is not a copy list; the first-start copy stops");
+        copyFailed_ = true;
+        co_return;
+    }
+
+    if (const std::optional<std::string> noRoom = CopySpaceShortfall(*list)) {
+        if (uiLoading) uiLoading->SetTips(*noRoom);
+        StopBoot(*noRoom);
         copyFailed_ = true;
         co_return;
     }
@@ -194,7 +221,12 @@ Engine::Task GameLaunch::StarGame() {
     UpdateManager::Instance()->EnterGame();
     AssetBundleMgr::Initialize();
     co_await Engine::NextFrame{};
+    const bool rollback = UpdateManager::Instance()->appConfig.rollback;
+    const fs::path dataFolder = Engine::Application::persistentDataPath();
+    const std::string content = rollback ? ContentRollback::DataVersion(dataFolder) : std::string();
+    if (rollback) ContentRollback::CountStart(content);
     LuaManager::Instance()->StartGame();
+    if (rollback && LuaManager::Instance()->gameStarted) ContentRollback::Started(dataFolder, content);
     ++status.scriptStarts;
     co_await Engine::NextFrame{};
 }

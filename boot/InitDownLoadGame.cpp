@@ -5,7 +5,10 @@
 #include <unordered_set>
 #include <utility>
 
+#include "boot/ContentRollback.h"
+#include "boot/FreeSpace.h"
 #include "boot/TransferPacer.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
@@ -37,8 +40,35 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
     needDownLoadDict.clear();
     // The pass works on its own copy, so a context set meanwhile waits for the next pass.
     passContext_ = context_->ForPass();
+    if (std::optional<std::string> noRoom = SpaceShortfall(needDownLoadQueue, passContext_->dataFolder)) {
+        starter_ = StartTask(RefusePass(std::move(*noRoom)));
+        return;
+    }
+    if (passContext_->keepPrevious && passContext_->localVersionInfo)
+        ContentRollback::KeepAside(passContext_->dataFolder, *passContext_->localVersionInfo, needDownLoadQueue);
     passContext_->BeginReplacing(needDownLoadQueue);
     starter_ = StartTask(StartTransfers(needDownLoadQueue, pass_));
+}
+
+std::optional<std::string> InitDownLoadGame::SpaceShortfall(const VersionFileQueue& queue,
+                                                            const std::filesystem::path& dataFolder) {
+    std::uint64_t bytes = 0, files = 0;
+    std::unordered_set<std::string> seen;  // a path queued twice is written once
+    for (const VersionFileInfoPtr& entry : queue) {
+        if (!entry || !seen.insert(entry->path).second) continue;
+        bytes += entry->size;
+        ++files;
+    }
+    if (files == 0) return std::nullopt;
+    return FreeSpace::Shortfall(dataFolder, bytes, files, "the update");
+}
+
+Engine::Task InitDownLoadGame::RefusePass(std::string problem) {
+    // Nothing was requested or written; the data folder and its manifest stay as they were.
+    Engine::Log::Error(problem);
+    running_ = false;
+    if (ErrorCallback error = onUpdateError) error(EUpdateError::NetError);
+    co_return;
 }
 
 Engine::Task InitDownLoadGame::StartTransfers(VersionFileQueue queue, unsigned pass) {

@@ -8,14 +8,18 @@
 // version and is written to the data folder (also after failures); then the pass reports: onUpdateError(NetError)
 // when any file failed or the manifest could not be written, onUpdateSuccess otherwise.
 // Files that failed stay different from the latest manifest, so the next check finds them
-// again. A pass with nothing queued ends at once with success.
+// again. A pass with nothing queued ends at once with success. A pass whose files do
+// not fit on the data folder's file system (FreeSpace.h) requests and writes nothing: it
+// logs the error line (needed, free, folder) and reports NetError.
 //
 // Main thread only. A pass started while another is running replaces it: the running
 // transfers are stopped and destroyed and report nothing.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,8 +76,15 @@ public:
     /// Bytes received so far of the files being fetched (not yet in curDownLoadSize).
     std::uint64_t bytesInFlight() const;
 
+    /// The error line when the data folder's file system has no room for the files of
+    /// `queue` (FreeSpace.h); none when it has.
+    static std::optional<std::string> SpaceShortfall(const VersionFileQueue& queue,
+                                                     const std::filesystem::path& dataFolder);
+
 private:
     Engine::Task StartTransfers(VersionFileQueue queue, unsigned pass);
+    /// Ends a pass that did not start: logs `problem` and reports NetError.
+    Engine::Task RefusePass(std::string problem);
     InitDownLoadGameTask* MakeTransfer();
     void Retire(const Engine::Ref<InitDownLoadGameTask>& transfer);
     void DestroyTransfers();

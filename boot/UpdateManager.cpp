@@ -9,7 +9,10 @@
 #include "boot/CaFile.h"
 #include "boot/ChannelVersion.h"
 #include "boot/ContentAddress.h"
+#include "boot/ContentRollback.h"
+#include "boot/ContentSignature.h"
 #include "boot/GloablVersionTool.h"
+#include "boot/ManifestCsv.h"
 #include "boot/PathUtil.h"
 #include "boot/RetryWait.h"
 #include "engine/core/Errors.h"
@@ -71,7 +74,9 @@ bool UpdateManager::ApplyConfig(const std::string& uri, bool fetched, const std:
     resVersion = config->version.value_or("");
     GameParam = config->gameParam.value_or("");
     connectServer = config->connectServer.value_or("");
-    remoteUrl = config->updateUrl;
+    contentServers_ = config->ContentServers();
+    serverIndex_ = 0;
+    remoteUrl = contentServers_.empty() ? config->updateUrl : contentServers_.front();
     openLog = config->openLog;
     appVersionUrl = config->appVersionUrl;
     if (!config->secretKey.empty()) LuaManager::secretKey = config->secretKey;
@@ -124,6 +129,11 @@ void UpdateManager::StartCheckUpdate(CheckCallback receiver) {
 }
 
 void UpdateManager::RunCheck() {
+    // Every check starts with the first content server.
+    if (serverIndex_ != 0 && !contentServers_.empty()) {
+        serverIndex_ = 0;
+        remoteUrl = contentServers_.front();
+    }
     if (IsRemoteMode()) RequestRemoteVersion();
     else RequestRemoteVersionInfo();
 }
@@ -164,6 +174,10 @@ void UpdateManager::OnVersionList(const std::string& url, const std::string& bod
 
 void UpdateManager::OnRequestVersionFail(const std::string& url, const std::string& error) {
     try {
+        if (curHttpRetryCount >= HttpRetryCount && NextServer("version list " + url, error)) {
+            RequestRemoteVersion();
+            return;
+        }
         if (curHttpRetryCount >= HttpRetryCount) {
             // A tree published for another platform fails here; say which folder was asked for.
             Log::Error("version list " + url + " failed " + std::to_string(curHttpRetryCount + 1) +
@@ -212,11 +226,63 @@ void UpdateManager::SendManifestRequest() {
 }
 
 void UpdateManager::OnManifest(const std::string& url, const std::string& body) {
+    if (!appConfig.contentPublicKey.empty()) {
+        RequestManifestSignature(url, body);
+        return;
+    }
+    AcceptManifest(url, body, false);
+}
+
+void UpdateManager::RequestManifestSignature(const std::string& url, const std::string& body) {
+    const std::optional<std::string> signatureUrl =
+        ContentAddress::ManifestSignature(PlatformRoot(), latestVersion, ContentAddress::UnixSeconds());
+    if (!signatureUrl) {  // the manifest's own address was made from the same version
+        OnRequestVersionInfoFail(url, "no signature address");
+        return;
+    }
+    const Engine::Ref<UpdateManager> self(this);
+    HttpTool::Instance()->HttpGet(
+        *signatureUrl,
+        [self, url, body, signatureUrl = *signatureUrl](int, std::string signature) {
+            if (self) self->OnManifestSignature(url, body, signatureUrl, signature);
+        },
+        [self, url, signatureUrl = *signatureUrl](int, std::string error) {
+            if (!self) return;
+            Log::Error("manifest " + url + " refused: its signature " + signatureUrl + " is missing (" + error + ")");
+            self->OnRequestVersionInfoFail(url, "signature missing");
+        });
+}
+
+void UpdateManager::OnManifestSignature(const std::string& url, const std::string& body,
+                                        const std::string& signatureUrl, const std::string& signature) {
+    // The configuration was checked when it was read, so the key parses.
+    const std::optional<ContentSignature::PublicKey> key = ContentSignature::ParsePublicKey(appConfig.contentPublicKey);
+    std::optional<std::string> problem = key ? ContentSignature::VerifyProblem(*key, body, signature)
+                                             : std::optional<std::string>("cannot be checked without a key");
+    if (problem) {
+        Log::Error("manifest " + url + " refused: its signature " + signatureUrl + " " + *problem);
+        OnRequestVersionInfoFail(url, "signature wrong");
+        return;
+    }
+    AcceptManifest(url, body, true);
+}
+
+void UpdateManager::AcceptManifest(const std::string& url, const std::string& body, bool signedManifest) {
     std::shared_ptr<VersionInfo> info = GloablVersionTool::ToRemoteVersionInfo(body);  // logs the parse error
     if (!info) {
         Log::Error(std::string(BuildConfig::versionFileName) + " " + url + ": not a version manifest");
         OnRequestVersionInfoFail(url, "not a version manifest");
         return;
+    }
+    if (signedManifest) {
+        // A signed manifest binds every file by SHA-256 as well; one without is not one.
+        for (const VersionFileInfoPtr& entry : info->infoList) {
+            if (!entry->sha256.empty()) continue;
+            Log::Error("manifest " + url + " refused: signed, but \"" + ManifestCsv::EscapeForLog(entry->path) +
+                       "\" has no SHA-256 (fifth field)");
+            OnRequestVersionInfoFail(url, "no SHA-256");
+            return;
+        }
     }
     remoteVersionInfo = std::move(info);
     ReportQueue();
@@ -225,6 +291,10 @@ void UpdateManager::OnManifest(const std::string& url, const std::string& body) 
 void UpdateManager::OnRequestVersionInfoFail(const std::string& url, const std::string& error) {
     if (openLog) Log::Info("OnRequestVersionInfoFail");
     try {
+        if (curHttpRetryCount >= HttpRetryCount && NextServer("manifest " + url, error)) {
+            SendManifestRequest();
+            return;
+        }
         if (curHttpRetryCount >= HttpRetryCount) {
             Log::Error("manifest " + url + " failed " + std::to_string(curHttpRetryCount + 1) + " times in a row: " +
                        error);
@@ -299,6 +369,14 @@ void UpdateManager::ReportQueue() {
     }
     SyncVersionTool();
     needDownLoadSize = 0;  // the total of this check only
+    if (appConfig.rollback && remoteVersionInfo && ContentRollback::IsHeldBack(remoteVersionInfo->version)) {
+        const std::string current = localVersionInfo ? localVersionInfo->version : std::string();
+        Log::Error("content version " + remoteVersionInfo->version + " is held back (it failed to start); staying on " +
+                   current);
+        needDownLoadQueue.reset();
+        Report(false, current, 0, EUpdateError::None);
+        return;
+    }
     needDownLoadQueue = IsRemoteMode() ? GloablVersionTool::GetNeedDownLoad(needDownLoadSize)
                                        : GloablVersionTool::GetNeedDownLoadWebgl(needDownLoadSize);
     if (needDownLoadQueue) {
@@ -311,6 +389,17 @@ void UpdateManager::ReportQueue() {
 
 void UpdateManager::Report(bool needUpdate, std::string version, std::uint64_t size, EUpdateError error) {
     if (CheckCallback receiver = OnIsNeedUpdate) receiver(needUpdate, std::move(version), size, error);
+}
+
+bool UpdateManager::NextServer(const std::string& what, const std::string& error) {
+    if (serverIndex_ + 1 >= contentServers_.size()) return false;
+    const std::string& failed = contentServers_[serverIndex_];
+    ++serverIndex_;
+    remoteUrl = contentServers_[serverIndex_];
+    Log::Error("content server " + failed + ": " + what + " failed " + std::to_string(curHttpRetryCount + 1) +
+               " times in a row (" + error + "); content server " + remoteUrl + " takes over for the rest of this check");
+    curHttpRetryCount = 0;
+    return true;
 }
 
 void UpdateManager::ScheduleRetry(void (UpdateManager::*retry)()) {
@@ -336,6 +425,7 @@ DownloadContext UpdateManager::MakeDownloadContext() const {
     c.remoteVersionInfo = remoteVersionInfo ? remoteVersionInfo : GloablVersionTool::remoteVersionInfo;
     c.openLog = openLog;
     c.filesPerFrame = appConfig.filesPerFrame;
+    c.keepPrevious = appConfig.rollback;
     return c;
 }
 

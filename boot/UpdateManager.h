@@ -37,6 +37,16 @@
 //   - a version that would leave the platform root is refused with an error line and
 //     reported as HttpUrlError.
 //
+// Extensions, inactive unless config.txt asks for them:
+//   - contentPublicKey: a remote manifest counts only with a valid Ed25519 signature
+//     ("versions.csv.sig" beside it, over its exact bytes) and a SHA-256 for every file;
+//     otherwise an error line says why and the request counts as failed (retries, then
+//     HttpUrlError). Nothing is downloaded by a refused manifest. The package's own
+//     manifest is trusted as shipped.
+//   - updateUrls: fallback content servers. When a request has failed its retries on one
+//     server, the next takes over (an error line names both, the counter starts again)
+//     for the rest of the check and its download pass; each check starts with the first.
+//
 // Hooks the boot sets: `gameLaunch` (filled from the parent object when it carries a
 // component implementing IGameLaunch), `launchAdjust` and `launchAppsFlyer` (the
 // attribution services started from the configuration). The update manager gives the
@@ -212,6 +222,13 @@ private:
     void OnRequestVersionFail(const std::string& url, const std::string& error);
     void SendManifestRequest();
     void OnManifest(const std::string& url, const std::string& body);
+    void RequestManifestSignature(const std::string& url, const std::string& body);
+    void OnManifestSignature(const std::string& url, const std::string& body, const std::string& signatureUrl,
+                             const std::string& signature);
+    void AcceptManifest(const std::string& url, const std::string& body, bool signedManifest);
+    /// After `what` failed its retries: moves to the next content server (an error line
+    /// names both) and resets the failure counter; false when there is none left.
+    bool NextServer(const std::string& what, const std::string& error);
     void OnRequestVersionInfoFail(const std::string& url, const std::string& error);
     void RequestPackageManifest();
     void OnPackageManifest(const std::string& url, bool fetched, const std::string& body);
@@ -224,6 +241,10 @@ private:
 
     /// A LoadConfig ran and its configuration was not usable.
     bool configFailed_ = false;
+    /// The configured content servers (AppConfig::ContentServers) and the one in use;
+    /// remoteUrl is that one.
+    std::vector<std::string> contentServers_;
+    std::size_t serverIndex_ = 0;
     /// Names of downLoadDict in registration order.
     std::vector<std::string> registrationOrder_;
 };

@@ -19,6 +19,10 @@ public:
     /// Content version whose server folder holds the file (the version in which it last
     /// changed); may be empty.
     std::string version;
+    /// SHA-256 of the file as 64 lower-case hexadecimal digits, from a manifest's optional
+    /// fifth field (signed manifests carry it); "" when the manifest gives none. Checked
+    /// with the MD5 when set; never written into the data folder's manifest.
+    std::string sha256;
 
     VersionFileInfo() = default;
     VersionFileInfo(std::string path, std::string md5, std::uint64_t size, std::string version);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "boot/ContentSignature.h"
 #include "boot/ManifestCsv.h"
 #include "engine/core/Log.h"
 
@@ -198,8 +199,11 @@ std::shared_ptr<VersionInfo> VersionInfo::FromCsvText(std::string_view text, Man
         std::string entryVersion;
         if (record.size() >= 4) entryVersion = std::move(record[3]);
         else if (source == ManifestSource::DataFolder) entryVersion = info->version;
-        info->AddFileInfo(std::make_shared<VersionFileInfo>(std::move(record[0]), std::move(record[1]), *size,
-                                                            std::move(entryVersion)));
+        auto entry = std::make_shared<VersionFileInfo>(std::move(record[0]), std::move(record[1]), *size,
+                                                       std::move(entryVersion));
+        // An optional fifth field: the file's SHA-256 (anything else there is ignored).
+        if (record.size() >= 5 && ContentSignature::IsSha256Hex(record[4])) entry->sha256 = std::move(record[4]);
+        info->AddFileInfo(std::move(entry));
     }
     return info;
 }

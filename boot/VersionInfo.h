@@ -15,7 +15,9 @@
 // size, version. size is a decimal number of 1 to 10 digits that fits 32 bits. A record
 // of three fields takes the manifest's version when read from the data folder and an
 // empty version otherwise; a record of fewer than three fields, or a bad size, fails the
-// whole read. Written manifests always carry four fields per entry.
+// whole read. A fifth field holding 64 lower-case hex digits is the file's SHA-256
+// (VersionFileInfo::sha256); fields after the fourth are otherwise ignored. Written
+// manifests always carry four fields per entry.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

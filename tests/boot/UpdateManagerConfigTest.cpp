@@ -129,6 +129,11 @@ TEST_F(UpdateConfigTest, BrokenConfigFailsTheCheckUntilRepaired) {
         {"string openLog", R"({"openLog": "yes"})", "member \"openLog\" is not a boolean"},
         {"numeric caFile", R"({"caFile": 5})", "member \"caFile\" is not a string"},
         {"no files per frame", R"({"filesPerFrame": 0})", "member \"filesPerFrame\" is below 1"},
+        // A mistyped key must not turn the signature check off.
+        {"short content key", R"({"contentPublicKey": "c2hvcnQ="})", "member \"contentPublicKey\" is not an Ed25519"},
+        {"content key not base64", R"({"contentPublicKey": "not a key!"})", "member \"contentPublicKey\" is not an Ed25519"},
+        {"server list not a list", R"({"updateUrls": "http://a"})", "member \"updateUrls\" is not an array of strings"},
+        {"server list of numbers", R"({"updateUrls": [1]})", "member \"updateUrls\" is not an array of strings"},
     };
     const std::string uri = Orvane::PathUtil::FileUri(package / "config.txt");
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // A host process killed (SIGKILL) at random moments of the first start or of an update:
 // whatever the moment, every file the data folder's manifest lists must hold exactly the
-// listed MD5, and the next start must complete the update.
+// listed MD5, and the next start must complete the update. The content is signed and
+// rollback is on.
 //
 // The kill delays come from a seeded generator; the seed is printed and can be given
 // with ORVANE_E2E_SEED to replay a run.
@@ -47,8 +48,15 @@ TEST(CrashConsistency, KilledStartsLeaveAConsistentDataFolderAndTheNextStartComp
     fs::create_directories(www);
     ContentServer server(www.string());
 
-    // Small content, one bundle per file, so that an update is many separate downloads.
+    // Small content, one bundle per file, so that an update is many separate downloads;
+    // signed manifests and rollback on, so that their steps are cut by the kills too.
     ContentSource src(temp.path() / "src", server.url());
+    const fs::path key = temp.path() / "content.key";
+    RunPack({"keygen", "--out", key.string()});
+    std::string publicKey = ReadFile(key.string() + ".pub");
+    while (!publicKey.empty() && publicKey.back() == '\n') publicKey.pop_back();
+    src.SetExtraConfig(R"("rollback": true, "contentPublicKey": ")" + publicKey + "\"");
+    src.SignWith(key);
     std::mt19937 content(7);
     std::uniform_int_distribution<std::size_t> size(4 * 1024, 64 * 1024);
     for (int i = 0; i < kFiles; ++i) {

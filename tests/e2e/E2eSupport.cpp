@@ -248,7 +248,7 @@ void ContentSource::Describe(const std::string& version) const {
     for (const auto& [module, source] : modules_) json << (i++ ? ", " : "") << Quote(module) << ": " << Quote(source);
     json << "},\n  \"loadingBundle\": \"uiinitloading\",\n"
          << "  \"config\": {\"channel\": " << channel_ << ", \"gameParam\": \"all\", \"updateUrl\": "
-         << Quote(updateUrl_) << "}\n}\n";
+         << Quote(updateUrl_) << (extraConfig_.empty() ? "" : ", ") << extraConfig_ << "}\n}\n";
     WriteFile(folder_ / "pack.json", json.str());
 }
 
@@ -259,7 +259,9 @@ void ContentSource::Package(const std::string& version, const fs::path& out) con
 
 void ContentSource::Publish(const std::string& version, const fs::path& www) const {
     Describe(version);
-    RunPack({"publish", folder_.string(), "--server", www.string()});
+    std::vector<std::string> args = {"publish", folder_.string(), "--server", www.string()};
+    if (!signingKey_.empty()) args.insert(args.end(), {"--sign", signingKey_.string()});
+    RunPack(args);
 }
 
 std::string QuittingStartScript() {

@@ -103,6 +103,11 @@ public:
     /// A script module (e.g. "Game_X") with one script file.
     void SetModuleScript(const std::string& module, std::string_view lua);
 
+    /// More members of config.txt, as JSON text (`"rollback": true, "contentPublicKey": "..."`).
+    void SetExtraConfig(std::string members) { extraConfig_ = std::move(members); }
+    /// Publish signs each version's manifest with this private key file (publish --sign).
+    void SignWith(fs::path keyFile) { signingKey_ = std::move(keyFile); }
+
     /// Writes pack.json for `version`.
     void Describe(const std::string& version) const;
     /// Packages `version` into `out` (a package folder).
@@ -116,6 +121,8 @@ private:
     int channel_;
     std::map<std::string, std::vector<std::string>> bundles_;
     std::map<std::string, std::string> modules_;  // module name -> source folder
+    std::string extraConfig_;
+    fs::path signingKey_;
 };
 
 /// The start script the tests use unless they need more: logs "e2e: GameMain.Start(<param>)"

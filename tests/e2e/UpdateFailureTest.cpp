@@ -216,6 +216,8 @@ TEST_F(DiskFull, UpdateFailsConsistentlyAndCompletesOnceSpaceIsFreed) {
     const ProcessResult full = RunHost(world.package(), Data(), world.Log("full.txt"));
     EXPECT_EQ(full.exitCode, kUpdateFailed) << full.Describe();
     EXPECT_TRUE(full.Has("the update failed (NetError)")) << full.Describe();
+    // Refused before any file is requested, with what it needs and what is free.
+    EXPECT_TRUE(full.Has("not enough free space for the update: needs ")) << full.Describe();
     EXPECT_FALSE(full.Has("StarGame"));
     EXPECT_NE(ContentProblems(Data(), latest, MainContent), std::vector<std::string>{});
     EXPECT_EQ(Lines(ManifestProblems(Data())), "");
@@ -228,9 +230,10 @@ TEST_F(DiskFull, UpdateFailsConsistentlyAndCompletesOnceSpaceIsFreed) {
     EXPECT_EQ(Lines(ManifestProblems(Data())), "");
 }
 
-// The first-start copy itself runs out of space: it must not be recorded, the data
-// folder's manifest must list only what is there, and once space is freed the next start
-// copies again and boots.
+// The first-start copy does not fit: it is refused before the first file (a line with
+// what it needs, what is free and the folder), it must not be recorded, the data folder's
+// manifest must list only what is there, and once space is freed the next start copies
+// again and boots.
 TEST_F(DiskFull, AFirstStartCopyCutShortIsDoneAgainOnceSpaceIsFreed) {
     ContentServer server(world.www().string());
     world.BuildShipped(server.url());
@@ -240,7 +243,8 @@ TEST_F(DiskFull, AFirstStartCopyCutShortIsDoneAgainOnceSpaceIsFreed) {
     const ProcessResult full = RunHost(world.package(), Data(), world.Log("full.txt"));
     EXPECT_NE(full.exitCode, 0) << full.Describe();
     EXPECT_FALSE(full.Has("copy done: " + std::to_string(world.Shipped().entries.size() + 1) + "/")) << full.Describe();
-    EXPECT_TRUE(full.Has("the next start copies again")) << full.Describe();
+    EXPECT_TRUE(full.Has("not enough free space for the first-start copy: needs ")) << full.Describe();
+    EXPECT_TRUE(full.Has(" free in " + Data().string())) << full.Describe();
     EXPECT_FALSE(full.Has("写入copy verison")) << full.Describe();
     EXPECT_FALSE(full.Has("StarGame"));
     EXPECT_EQ(Lines(ManifestProblems(Data())), "");

@@ -31,7 +31,7 @@ TEST_F(CommandLineTest, HelpDocumentsEveryCommandAndOption) {
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"build", "package", "publish", "inspect", "--out", "--server", "--channel", "--platform",
                              "--description", "--version", "--previous", "--luac", "--no-luac", "--luac-program",
-                             "--verbose", "docs/content-format.md"})
+                             "--verbose", "keygen", "--sign", "contentPublicKey", "docs/content-format.md"})
         EXPECT_THAT(help.out, HasSubstr(word));
     EXPECT_EQ(Tool({"publish", "--help"}).out, help.out);
 }

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
+#include "boot/ContentSignature.h"
 #include "engine/core/Log.h"
+#include "foundation/FileIo.h"
 #include "tools/pack/ContentBuilder.h"
 #include "tools/pack/Description.h"
 #include "tools/pack/BundleReport.h"
@@ -24,7 +27,8 @@ folder or a content-server tree.
 Usage:
   orvane-pack build   SOURCE --out DIR [options]
   orvane-pack package SOURCE --out DIR [options]
-  orvane-pack publish SOURCE --server DIR [--channel N] [--platform NAME] [options]
+  orvane-pack publish SOURCE --server DIR [--channel N] [--platform NAME] [--sign KEY] [options]
+  orvane-pack keygen  --out KEY
   orvane-pack inspect FILE...
   orvane-pack help
 
@@ -47,14 +51,22 @@ Commands:
            keep pointing at the version folder that already holds them. Any static
            HTTP server can serve the tree: files and folders get the umask's modes
            (world-readable with umask 022), as the server's workers need.
+  keygen   Makes an Ed25519 key pair for signed manifests: the private key goes to
+           KEY (PEM, mode 0600; an existing file is never replaced), the public key
+           to KEY.pub and to the output, as the text config.txt's "contentPublicKey"
+           takes. Keep KEY secret and out of the content source.
   inspect  Lists a bundle's assets with kinds and sizes (and sprite rectangles), the
            dependencies in the manifest bundle, or the entries of a versions.csv.
   help     Prints this text.
 
 Options:
-  --out DIR            (build, package) the folder to write; replaced as a whole, and
+  --out DIR            (build, package) the folder to write (keygen: the key file); replaced as a whole, and
                        only when the run succeeds. It may not be or lie inside SOURCE.
   --server DIR         (publish) the content-server root folder; created when missing.
+  --sign KEY           (publish) signs the new version's versions.csv with the private
+                       key file KEY: versions.csv.sig beside it, and every entry gets
+                       its file's SHA-256 as a fifth field. A host whose config.txt has
+                       "contentPublicKey" accepts only manifests signed so.
   --channel N          (publish) the distribution channel whose entry version.txt
                        gets; default: the description's config.channel.
   --platform NAME      (publish) the platform folder, e.g. Android; default: the
@@ -102,6 +114,24 @@ int Run(const CommandLine& cl, std::ostream& out) {
         for (const std::string& file : cl.arguments) Inspect(file, out);
         return 0;
     }
+    if (cl.command == "keygen") {
+        std::string publicKey;
+        try {
+            publicKey = ContentSignature::GenerateKeyPair(cl.out);
+        } catch (const std::runtime_error& e) {
+            throw PackError(e.what());
+        }
+        const fs::path publicFile = cl.out + ".pub";
+        try {
+            FileIo::WriteAll(publicFile, publicKey + "\n");
+        } catch (const std::exception& e) {
+            throw PackError::In(publicFile.string(), std::string("cannot be written: ") + e.what());
+        }
+        out << "private key written to " << cl.out << " (keep it secret)\n"
+            << "public key written to " << publicFile.string() << "; for config.txt:\n"
+            << "  \"contentPublicKey\": \"" << publicKey << "\"\n";
+        return 0;
+    }
     const fs::path source = cl.arguments.front();
     const Description description = Description::Load(source, DescriptionFile(cl, source));
     if (cl.command == "build" || cl.command == "package") {
@@ -115,6 +145,7 @@ int Run(const CommandLine& cl, std::ostream& out) {
     publish.server = cl.server;
     publish.channel = cl.channel;
     publish.platform = cl.platform;
+    publish.signingKey = cl.sign;
     const PublishResult result = RunPublish(description, Options(cl), publish);
     out << "published version " << result.version;
     if (!result.previousVersion.empty()) out << " after " << result.previousVersion;
@@ -153,6 +184,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (name == "--luac-program") cl.luacProgram = Value(args, i, name, inline_);
         else if (name == "--server") cl.server = Value(args, i, name, inline_);
         else if (name == "--platform") cl.platform = Value(args, i, name, inline_);
+        else if (name == "--sign") cl.sign = Value(args, i, name, inline_);
         else if (name == "--channel") {
             const std::string text = Value(args, i, name, inline_);
             int channel = 0;
@@ -171,6 +203,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (cl.arguments.empty()) throw std::invalid_argument("inspect needs at least one FILE");
         return cl;
     }
+    if (cl.command == "keygen") {
+        if (!cl.arguments.empty()) throw std::invalid_argument("keygen takes no SOURCE");
+        if (cl.out.empty()) throw std::invalid_argument("keygen needs --out KEY");
+        return cl;
+    }
+    if (!cl.sign.empty() && cl.command != "publish") throw std::invalid_argument("--sign is for publish");
     if (cl.command != "build" && cl.command != "package" && cl.command != "publish")
         throw std::invalid_argument("unknown command \"" + cl.command + "\"");
     if (cl.arguments.size() != 1) throw std::invalid_argument(cl.command + " needs exactly one SOURCE folder");

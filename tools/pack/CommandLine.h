@@ -8,7 +8,7 @@
 namespace Orvane::Pack {
 
 struct CommandLine {
-    std::string command;                 ///< build, package, publish, inspect or help
+    std::string command;                 ///< build, package, publish, keygen, inspect or help
     std::vector<std::string> arguments;  ///< positional arguments after the command
     std::string description;             ///< --description
     std::string out;                     ///< --out
@@ -19,6 +19,7 @@ struct CommandLine {
     std::string server;                  ///< --server
     std::string platform;                ///< --platform
     std::optional<int> channel;          ///< --channel
+    std::string sign;                    ///< --sign (publish): the private key file
     bool verbose = false;                ///< --verbose
     bool help = false;                   ///< -h / --help
 };

@@ -1,12 +1,16 @@
 #include "tools/pack/Publisher.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include "boot/BuildConfig.h"
+#include "boot/ContentSignature.h"
 #include "boot/GloablVersionTool.h"
+#include "boot/ManifestCsv.h"
 #include "engine/platform/AtomicFile.h"
 #include "foundation/FileIo.h"
 #include "foundation/FileTool.h"
@@ -63,6 +67,30 @@ bool ServerHolds(const fs::path& platformRoot, const VersionFileInfo& entry) {
     return FileTool::GetFileMd5(file.string()) == entry.md5;
 }
 
+void WriteOut(const fs::path& file, const std::string& text) {
+    try {
+        FileIo::WriteAll(file, text);
+    } catch (const std::exception& e) {
+        throw PackError::In(file.string(), std::string("cannot be written: ") + e.what());
+    }
+}
+
+// The manifest with each file's SHA-256 (of the built file below `content`) as a fifth field.
+std::string SignedManifestText(const VersionInfo& manifest, const fs::path& content) {
+    std::vector<std::vector<std::string>> records = manifest.CreateCsvFile();
+    for (std::size_t i = 0; i < manifest.infoList.size(); ++i) {
+        const fs::path file = content / fs::path(manifest.infoList[i]->path);
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = FileIo::ReadAllBytes(file);
+        } catch (const std::exception&) {
+            throw PackError::In(file.string(), "cannot be read");
+        }
+        records[i + 1].push_back(ContentSignature::Sha256Hex(bytes));
+    }
+    return ManifestCsv::Write(records);
+}
+
 }  // namespace
 
 std::string UpdateVersionList(const std::string& existing, const std::string& fileName, int channel,
@@ -112,6 +140,15 @@ PublishResult RunPublish(const Description& description, BuildOptions options, c
         throw PackError::In(description.Json().Name(), "publishing needs a channel: give config.channel or --channel");
     if (publish.server.empty()) throw PackError("publishing needs --server");
     CheckOutputFolder(description.SourceRoot(), publish.server);
+    // The key is read before anything is built, so a wrong one costs nothing.
+    std::unique_ptr<ContentSignature::SigningKey> signer;
+    if (!publish.signingKey.empty()) {
+        try {
+            signer = std::make_unique<ContentSignature::SigningKey>(publish.signingKey);
+        } catch (const std::runtime_error& e) {
+            throw PackError(std::string("--sign: ") + e.what());
+        }
+    }
 
     const fs::path platformRoot = publish.server / "version" / platform;
     const fs::path listFile = platformRoot / kVersionList;
@@ -163,12 +200,9 @@ PublishResult RunPublish(const Description& description, BuildOptions options, c
         if (ec) throw PackError::In(target.string(), "cannot be written: " + ec.message());
         result.copied.push_back(entry->path);
     }
-    try {
-        FileIo::WriteAll(staged.Path() / BuildConfig::versionFileName, build.manifest->ToCsvText());
-    } catch (const std::exception& e) {
-        throw PackError::In((staged.Path() / BuildConfig::versionFileName).string(),
-                            std::string("cannot be written: ") + e.what());
-    }
+    const std::string manifestText = signer ? SignedManifestText(*build.manifest, content) : build.manifest->ToCsvText();
+    WriteOut(staged.Path() / BuildConfig::versionFileName, manifestText);
+    if (signer) WriteOut(staged.Path() / ContentSignature::kSignatureFileName, signer->Sign(manifestText));
     const std::string newList = UpdateVersionList(listText, listFile.string(), *channel, result.version);
 
     staged.Commit();

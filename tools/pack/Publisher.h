@@ -12,7 +12,10 @@
 // in that version's folder; every other file is copied into the new folder and carries
 // the new version. The new folder appears whole (staged, then renamed), then version.txt
 // is replaced atomically with the channel's entry set to the new version. A version that
-// is already published is refused.
+// is already published is refused. With a signing key the version folder also holds
+// "versions.csv.sig", the Ed25519 signature over the exact bytes of its versions.csv,
+// whose entries then carry their SHA-256 as a fifth field (readers that know four
+// fields ignore it).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +30,9 @@ struct PublishOptions {
     std::filesystem::path server;       ///< the content-server root folder
     std::optional<int> channel;         ///< default: the description's config.channel
     std::string platform;               ///< default: the description's "platform"
+    /// An Ed25519 private key file (orvane-pack keygen): the manifest then carries each
+    /// file's SHA-256 as a fifth field and gets "versions.csv.sig" beside it.
+    std::filesystem::path signingKey;
 };
 
 struct PublishResult {
