@@ -16,6 +16,7 @@
 #include "engine/reflect/Value.h"
 #include "foundation/CoroutineConfig.h"
 #include "foundation/CoroutineUtil.h"
+#include "foundation/CustomDataStructTypes.h"
 #include "foundation/FileTool.h"
 #include "foundation/GameUtility.h"
 
@@ -208,4 +209,5 @@ void RegisterFoundationTypes() {
     RegisterGameUtility(r);
     RegisterFileTool(r);
     RegisterTaskRunners(r);
+    RegisterCustomDataStructTypes(r);
 }

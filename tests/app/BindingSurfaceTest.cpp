@@ -285,6 +285,25 @@ const std::vector<SurfaceRow>& PartInterfaces() {
         {"Language", "", {}, {}, {}, false},
         {"FPS", component + "FPS')", {"f_UpdateInterval", "f_LastInterval", "i_Frames", "f_Fps", "style"}, {}, {},
          false},
+        // custom data structures
+        {"CustomDataStruct.BetterStringBuilderBufferType", "", {}, {}, {}, false},
+        {"CustomDataStruct.BetterStringBuilder", "Host.CustomDataStruct.BetterStringBuilder(16, 8, 1)",
+         {"ToString", "TryGetFromBuffer", "SaveToBuffer", "ClearBuffer", "BufferSize", "AppendFormat", "Wrap",
+          "LoopShift", "ToLower", "ToUpper", "Equals", "PartEquals", "get_Item", "set_Item", "Capacity", "Length",
+          "MaxCapacity", "Append", "AppendLine", "CopyTo", "EnsureCapacity", "Insert", "Remove", "Clear", "Replace"},
+         {"POOL_SIZE_LIMIT", "pattern0", "pattern1", "pattern2", "Cleanup", "CheckIsPattern"}, {}, true},
+        {"CustomDataStruct.BetterDelegate", "", {}, {"GetAction", "Cleanup"}, {}, false},
+        {"CustomDataStruct.BetterDelegate.DelegateAction",
+         "Host.CustomDataStruct.BetterDelegate.GetAction(function() end)", {"Invoke", "Release"}, {"POOL_SIZE_LIMIT"},
+         {}, false},
+        {"CustomDataStruct.ObjPoolBase", "", {"Dispose"}, {"Cleanup", "AddInstance"}, {}, false},
+        {"CustomDataStruct.ObjPool", "Host.CustomDataStruct.ObjPool.instance", {"Get", "Release", "Dispose"},
+         {"instance", "POOL_SIZE_LIMIT"}, {}, false},
+        {"CustomDataStruct.ValueObject", "Host.CustomDataStruct.ValueObject.Get(3)",
+         {"Value", "ToObject", "ValueType", "Release"}, {"Get", "TryGet", "Cleanup"}, {}, false},
+        {"CustomDataStruct.Helper", "", {}, {"Startup", "Cleanup", "HandleTypeFullName"}, {}, false},
+        {"CustomDataStruct.CustomDataStructHelper", "Host.CustomDataStruct.CustomDataStructHelper.Instance",
+         {"Startup", "DestroySelf"}, {"Instance"}, {}, false},
     };
     return rows;
 }
