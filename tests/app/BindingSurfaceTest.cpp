@@ -248,6 +248,7 @@ const std::vector<SurfaceRow>& PartInterfaces() {
         {"Orvane.WebGLManager", "Host.Orvane.WebGLManager.Instance",
          {"GetKey", "AddKey", "UrlEncode", "receiver", "dict"}, {"Instance"}, {}, false},
         {"Orvane.WebGLReceiver", component + "Orvane::WebGLReceiver')", {"OnUrlCallback", "Init", "Inited"}, {}, {},
+         false},
         // UI helpers
         {"UIRectUtility", "Host.UIRectUtility.Instance",
          {"ToLocalPoint", "ToLocalPointByPos", "JudgeOverlap", "Startup", "DestroySelf"}, {"Instance"}, {}, false},
