@@ -11,6 +11,10 @@
 #include "engine/assets/Asset.h"
 #include "engine/render/Graphics.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvane {
 
 namespace {
@@ -95,6 +99,11 @@ public:
         const std::uint64_t both = reflection | (reflection << 32);
         reflectionRB_ = both & kLanes;
         reflectionAG_ = (both >> 8) & kLanes;
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(static_cast<std::uint32_t>(reflection)));
+        const __m128i one = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());  // r, g, b, a in 16-bit lanes
+        reflection16_ = _mm_unpacklo_epi64(one, one);                          // two pixels' worth
+#endif
         drops_ = LiveDrops(material, invSpeed_, Engine::Vector2(scaleX_, scaleY_));
         if (!drops_.empty()) waves_ = WaveTable(material);
         gridWidth_ = (width_ + B - 1) / B;
@@ -260,6 +269,12 @@ private:
             const std::uint8_t* from = in + at + static_cast<std::ptrdiff_t>(delta_[i]) * 4;
             std::uint8_t* to = out + at;
             const auto t = static_cast<std::uint32_t>(tint_[i]);
+#if defined(__SSE2__)
+            if constexpr (B == 4) {
+                ShadeBlock4(from, to, stride, t);
+                continue;
+            }
+#endif
             for (int row = 0; row < B; ++row, from += stride, to += stride) {
                 std::uint64_t pairs[B / 2];
                 std::memcpy(pairs, from, sizeof pairs);
@@ -269,6 +284,27 @@ private:
             }
         }
     }
+
+#if defined(__SSE2__)
+    /// One 4 x 4 block, a row of four pixels at a time: the same arithmetic as Mix, with
+    /// each channel in a 16-bit lane of its own.
+    void ShadeBlock4(const std::uint8_t* from, std::uint8_t* to, std::size_t stride, std::uint32_t t) const {
+        if (t == 0) {
+            for (int row = 0; row < 4; ++row, from += stride, to += stride)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+            return;
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - t));
+        const __m128i add = _mm_mullo_epi16(reflection16_, _mm_set1_epi16(static_cast<short>(t)));
+        for (int row = 0; row < 4; ++row, from += stride, to += stride) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), keep), add), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), keep), add), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
 
     /// Writes destination row y of blocks g0..g1-1 (the last rows of a frame whose height
     /// is no multiple of B).
@@ -306,6 +342,9 @@ private:
     float scaleX_ = 0, scaleY_ = 0, invSpeed_ = 0, seaLevel_ = 0, stepX_ = 0;
     float toPixelX_ = 0, toPixelY_ = 0, tintScale_ = 0;
     std::uint64_t reflectionRB_ = 0, reflectionAG_ = 0;  // the reflection colour, two pixels' worth
+#if defined(__SSE2__)
+    __m128i reflection16_{};
+#endif
     std::vector<Drop> drops_;
     std::array<float, kLutSize> waves_{};
     // One strip's block row.
