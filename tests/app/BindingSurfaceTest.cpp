@@ -305,6 +305,17 @@ const std::vector<SurfaceRow>& PartInterfaces() {
         {"CustomDataStruct.Helper", "", {}, {"Startup", "Cleanup", "HandleTypeFullName"}, {}, false},
         {"CustomDataStruct.CustomDataStructHelper", "Host.CustomDataStruct.CustomDataStructHelper.Instance",
          {"Startup", "DestroySelf"}, {"Instance"}, {}, false},
+        // visual effects: ripple and blink
+        {"Orvane.RippleEffect", component + "Orvane::RippleEffect')",
+         {"Emit", "SetSeaLevel", "UpdateShaderParameters", "c", "seaLevel", "waveform", "refractionStrength",
+          "reflectionColor", "reflectionStrength", "waveSpeed", "shader", "droplets", "gradTexture", "material", "timer",
+          "dropCount"},
+         {}, {}, false},
+        {"Orvane.ClickEmit", component + "Orvane::ClickEmit')", {"ripple", "x", "y"}, {}, {}, false},
+        {"Orvane.Droplet", "Host.Orvane.Droplet()", {"position", "time"}, {}, {}, true},
+        {"Orvane.PlayBlink", component + "Orvane::PlayBlink')",
+         {"Play", "ChangeScale", "timeInterval", "blinkCount", "curBlickCount", "endShow", "one", "animator"}, {}, {},
+         false},
     };
     return rows;
 }
