@@ -183,34 +183,34 @@ void ScreenAdapter::UpdateMask(const Engine::Rect& rect) {
     else UpdatePortraitMask(rect);
 }
 
+// The bars for a screen `across` pixels wide and `along` pixels high as it is turned now:
+// the side bars cut `side` of the width at the ends shown, the bands `band` of the height.
+// Side and bottom positions round up; the top sits at exactly half the height.
+void ScreenAdapter::PlaceBars(float across, float along, float side, bool sideLow, bool sideHigh, float band,
+                              bool bandLow, bool bandHigh) {
+    HideBars();
+    const Engine::Vector2 sideSize{side * across, along};
+    const Engine::Vector2 bandSize{across, std::ceil(band * along)};
+    if (sideLow) Show(*left, sideSize, {-std::ceil(across / 2), 0, 0});
+    if (sideHigh) Show(*right, sideSize, {std::ceil(across / 2), 0, 0});
+    if (bandLow) Show(*bottom, bandSize, {0, -std::ceil(along / 2), 0});
+    if (bandHigh) Show(*top, bandSize, {0, along / 2, 0});
+}
+
 void ScreenAdapter::UpdateLandscapeMask(const Engine::Rect& r) {
     ScreenAdapter* self = BarsOrError();
     if (self == nullptr) return;
     const State& s = state();
-    const float W = static_cast<float>(s.m_InitMax);
-    const float H = static_cast<float>(s.m_InitMin);
-    self->HideBars();
-    const float side = r.x * W;
-    const float band = std::ceil(r.y * H);
-    if (r.x > 0.01f) Show(*self->left, {side, H}, {-std::ceil(W / 2), 0, 0});
-    if (r.width < 0.99f) Show(*self->right, {side, H}, {std::ceil(W / 2), 0, 0});
-    if (r.y > 0.01f) Show(*self->bottom, {W, band}, {0, -std::ceil(H / 2), 0});
-    if (r.height < 0.99f) Show(*self->top, {W, band}, {0, H / 2, 0});
+    self->PlaceBars(static_cast<float>(s.m_InitMax), static_cast<float>(s.m_InitMin), r.x, r.x > 0.01f,
+                    r.width < 0.99f, r.y, r.y > 0.01f, r.height < 0.99f);
 }
 
 void ScreenAdapter::UpdatePortraitMask(const Engine::Rect& r) {
     ScreenAdapter* self = BarsOrError();
     if (self == nullptr) return;
     const State& s = state();
-    const float W = static_cast<float>(s.m_InitMax);
-    const float H = static_cast<float>(s.m_InitMin);
-    self->HideBars();
-    const float side = r.y * H;
-    const float band = std::ceil(r.x * W);
-    if (r.y > 0.01f) Show(*self->left, {side, W}, {-std::ceil(H / 2), 0, 0});
-    if (r.height < 0.99f) Show(*self->right, {side, W}, {std::ceil(H / 2), 0, 0});
-    if (r.x > 0.01f) Show(*self->bottom, {H, band}, {0, -std::ceil(W / 2), 0});
-    if (r.width < 0.99f) Show(*self->top, {H, band}, {0, W / 2, 0});
+    self->PlaceBars(static_cast<float>(s.m_InitMin), static_cast<float>(s.m_InitMax), r.y, r.y > 0.01f,
+                    r.height < 0.99f, r.x, r.x > 0.01f, r.width < 0.99f);
 }
 
 void ScreenAdapter::LogInfo(const std::string& info) { Engine::Log::Info(kPrefix + info); }

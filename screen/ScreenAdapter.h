@@ -111,6 +111,8 @@ private:
     /// The instance with its four bars, or null after logging why not.
     static ScreenAdapter* BarsOrError();
     void HideBars();
+    void PlaceBars(float across, float along, float side, bool sideLow, bool sideHigh, float band, bool bandLow,
+                   bool bandHigh);
 };
 
 }  // namespace Orvane

@@ -115,6 +115,14 @@ TEST_F(ScreenAdapterTest, TheNotchIsMaskedWhenTheGameOrTheLastPanelAsksForIt) {
     EXPECT_NEAR(adapter->left->sizeDelta().x, 50.0f, 1e-3f);
 }
 
+TEST_F(ScreenAdapterTest, ASafeAreaAsLongAsTheScreenGivesNoNotch) {
+    Boot("2560x1080");
+    device().safeArea = {3, 0, 2560, 1080};  // shifted, but as long as the screen
+    ScreenAdapter::Init();
+    EXPECT_NEAR(ScreenAdapter::state().ShowArea.x, 0.03125f, kEps);
+    EXPECT_NEAR(ScreenAdapter::SafeWidth(), 2400.0f, 1e-2f);
+}
+
 TEST_F(ScreenAdapterTest, OrientationSwitchesTurnTheScreenAndSetThePermissions) {
     Boot("2560x1080");
     ScreenAdapter* adapter = MakeAdapter();
