@@ -69,4 +69,12 @@ DisplayChoice ChooseDisplay(const CommandLine& options, const Engine::DeviceProf
     return choice;
 }
 
+void FollowOrientation(Engine::RenderBackend& window, const Engine::DeviceProfile& device) {
+    const bool screenLandscape = device.screenWidth > device.screenHeight;
+    const bool windowLandscape = window.width() > window.height();
+    if (device.screenWidth != device.screenHeight && window.width() != window.height() &&
+        screenLandscape != windowLandscape)
+        window.Resize(window.height(), window.width());
+}
+
 }  // namespace Orvane::App

@@ -24,4 +24,8 @@ struct DisplayChoice {
 DisplayChoice ChooseDisplay(const CommandLine& options, const Engine::DeviceProfile& device,
                             long long screenshotFrame);
 
+/// Keeps a window (or the off-screen surface) turned like the device's screen: when one is
+/// landscape and the other not, its width and height swap (call between frames).
+void FollowOrientation(Engine::RenderBackend& window, const Engine::DeviceProfile& device);
+
 }  // namespace Orvane::App

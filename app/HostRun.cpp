@@ -239,6 +239,7 @@ int RunHost(const CommandLine& options) {
         runTime += frameTime;
         if (input) input->Apply(i + 1, runTime, runtime.input());
         runtime.Step(frameTime);
+        if (drawing) FollowOrientation(*runtime.Subsystem<Engine::RenderSystem>().backend(), *device);
         if (!launch) break;
         if (simulate && i == 0) {
             // The boot stops at its first step when simulating: read the configuration and

@@ -1,5 +1,9 @@
 #include "engine/platform/Application.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Preferences.h"
 
@@ -25,18 +29,40 @@ int Screen::width() { return Device().screenWidth; }
 int Screen::height() { return Device().screenHeight; }
 float Screen::dpi() { return static_cast<float>(Device().dpi); }
 ScreenOrientation Screen::orientation() { return Device().orientation; }
-void Screen::SetOrientation(ScreenOrientation orientation) { Device().orientation = orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    if (!Device().SetOrientation(orientation))
+        Log::Error("Screen.orientation: " + std::to_string(static_cast<int>(orientation)) +
+                   " is not an orientation (1 portrait ... 5 automatic rotation)");
+}
+ScreenOrientation Screen::shownOrientation() { return Device().shownOrientation; }
+namespace {
+// A permission change under automatic rotation may turn the screen at once.
+void SetPermission(bool DeviceProfile::*flag, bool value) {
+    DeviceProfile& device = Device();
+    device.*flag = value;
+    device.ApplyAutoRotation();
+}
+}  // namespace
 bool Screen::autorotateToPortrait() { return Device().autorotateToPortrait; }
-void Screen::SetAutorotateToPortrait(bool value) { Device().autorotateToPortrait = value; }
+void Screen::SetAutorotateToPortrait(bool value) { SetPermission(&DeviceProfile::autorotateToPortrait, value); }
 bool Screen::autorotateToPortraitUpsideDown() { return Device().autorotateToPortraitUpsideDown; }
-void Screen::SetAutorotateToPortraitUpsideDown(bool value) { Device().autorotateToPortraitUpsideDown = value; }
+void Screen::SetAutorotateToPortraitUpsideDown(bool value) {
+    SetPermission(&DeviceProfile::autorotateToPortraitUpsideDown, value);
+}
 bool Screen::autorotateToLandscapeLeft() { return Device().autorotateToLandscapeLeft; }
-void Screen::SetAutorotateToLandscapeLeft(bool value) { Device().autorotateToLandscapeLeft = value; }
+void Screen::SetAutorotateToLandscapeLeft(bool value) { SetPermission(&DeviceProfile::autorotateToLandscapeLeft, value); }
 bool Screen::autorotateToLandscapeRight() { return Device().autorotateToLandscapeRight; }
-void Screen::SetAutorotateToLandscapeRight(bool value) { Device().autorotateToLandscapeRight = value; }
+void Screen::SetAutorotateToLandscapeRight(bool value) {
+    SetPermission(&DeviceProfile::autorotateToLandscapeRight, value);
+}
 Rect Screen::safeArea() {
     const SafeArea& s = Device().safeArea;
     return Rect(s.x, s.y, s.width, s.height);
+}
+std::vector<Rect> Screen::cutouts() {
+    std::vector<Rect> out;
+    for (const ScreenRect& c : Device().cutouts) out.emplace_back(c.x, c.y, c.width, c.height);
+    return out;
 }
 int Screen::sleepTimeout() { return Device().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { Device().sleepTimeout = value; }
@@ -112,6 +138,7 @@ void RegisterApplicationTypes(Registry& r) {
         .StaticProperty("autorotateToLandscapeRight", &Screen::autorotateToLandscapeRight,
                         &Screen::SetAutorotateToLandscapeRight)
         .StaticProperty("safeArea", &Screen::safeArea)
+        .StaticProperty("cutouts", &Screen::cutouts)
         .StaticProperty("sleepTimeout", &Screen::sleepTimeout, &Screen::SetSleepTimeout);
 
     r.Add<PlayerPrefs>("Engine::PlayerPrefs", TypeKind::Static)

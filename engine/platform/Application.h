@@ -3,6 +3,7 @@
 // present them, read from and written to the current runtime's device profile and
 // preferences store.
 #include <string>
+#include <vector>
 
 #include "engine/math/Rect.h"
 #include "engine/platform/DeviceProfile.h"
@@ -32,8 +33,11 @@ public:
     static int width();
     static int height();
     static float dpi();
+    /// The orientation setting (1..5); setting it may turn the screen (DeviceProfile).
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation orientation);
+    /// The way the screen is turned now (1..4).
+    static ScreenOrientation shownOrientation();
     static bool autorotateToPortrait();
     static void SetAutorotateToPortrait(bool value);
     static bool autorotateToPortraitUpsideDown();
@@ -44,6 +48,8 @@ public:
     static void SetAutorotateToLandscapeRight(bool value);
     /// The area not covered by notches and system bars, in pixels (origin bottom-left).
     static Rect safeArea();
+    /// Notches and camera holes, in pixels (origin bottom-left).
+    static std::vector<Rect> cutouts();
     static int sleepTimeout();
     static void SetSleepTimeout(int value);
 };

@@ -7,15 +7,30 @@
 // machine, so a run behaves the same on every desktop. Presets:
 //
 //   android-phone   the product's target and the default: Android, 1080 x 2400
-//                   portrait, 96 px notch at the top, 48 px gesture bar at the bottom,
-//                   internet through Wi-Fi
+//                   portrait, 96 px camera hole at the top, 48 px gesture bar at the
+//                   bottom, internet through Wi-Fi
 //   android-tablet  Android, 1600 x 2560 portrait, no cutout
 //   iphone          iOS, 1170 x 2532 portrait, 141 px notch, 102 px home indicator
 //   desktop         Linux, 1920 x 1080 landscape, no cutout, not mobile, no rotation
 //   offline-phone   android-phone with the internet not reachable
+//   android-notch   Android, 1080 x 2500 portrait, a 100 px notch at the top and
+//                   nothing else unsafe (landscape: 2500 x 1080, safe from x = 100 on,
+//                   2400 wide)
+//   android-wide    Android, 1440 x 3040 portrait, an 80 px camera hole at the top
+//                   (landscape: a 2960 x 1440 safe area from x = 80 on)
+//   iphone-x        iOS, 1125 x 2436 portrait, 132 px notch, 102 px home indicator
 //
-// "WxH" (e.g. "1280x720") is android-phone with that screen, the whole screen safe, in
-// portrait when H >= W and in landscape-left otherwise.
+// "WxH" (e.g. "1280x720") is android-phone with that screen, the whole screen safe and
+// no cutout, in portrait when H >= W and in landscape-left otherwise.
+//
+// Orientation. `orientation` is the setting scripts read and write (1..5);
+// `shownOrientation` the way the screen is turned now (1..4). Setting a fixed
+// orientation turns the screen there; setting AutoRotation keeps the shown orientation
+// while rotation into it is allowed and otherwise turns to the first allowed one of
+// portrait, landscape left, landscape right, portrait upside down (none allowed: it
+// stays). Turning the screen by a quarter swaps screenWidth and screenHeight and turns
+// the safe area and the cutouts with it (landscape left has the portrait top on the
+// left). Only mobile platforms turn; a desktop records the setting and keeps its screen.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,15 +60,21 @@ enum class NetworkReachability {
     ReachableViaLocalAreaNetwork = 2,
 };
 
-/// The part of the screen not covered by notches, rounded corners or system bars, in
-/// pixels with the origin at the bottom-left corner of the screen.
-struct SafeArea {
+/// A rectangle of the screen in pixels with the origin at its bottom-left corner.
+struct ScreenRect {
     float x = 0.f;
     float y = 0.f;
     float width = 0.f;
     float height = 0.f;
-    friend bool operator==(const SafeArea&, const SafeArea&) = default;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
+/// The part of the screen not covered by notches, rounded corners or system bars.
+using SafeArea = ScreenRect;
+
+/// Whether `orientation` is LandscapeLeft or LandscapeRight.
+bool IsLandscape(ScreenOrientation orientation);
+/// Whether `code` is one of the orientation codes 1..5.
+bool IsOrientationCode(int code);
 
 struct DeviceProfile {
     /// sleepTimeout values with a special meaning (others are seconds).
@@ -66,12 +87,14 @@ struct DeviceProfile {
     int screenWidth = 0;   ///< pixels
     int screenHeight = 0;  ///< pixels
     float dpi = 0.f;
-    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    ScreenOrientation orientation = ScreenOrientation::Portrait;       ///< the setting (1..5)
+    ScreenOrientation shownOrientation = ScreenOrientation::Portrait;  ///< as turned now (1..4)
     bool autorotateToPortrait = true;
     bool autorotateToPortraitUpsideDown = true;
     bool autorotateToLandscapeLeft = true;
     bool autorotateToLandscapeRight = true;
     SafeArea safeArea;
+    std::vector<ScreenRect> cutouts;  ///< notches and camera holes
 
     int sleepTimeout = SystemSetting;
     int targetFrameRate = -1;  ///< -1: the platform's default rate
@@ -91,6 +114,15 @@ struct DeviceProfile {
         quitRequested = true;
         exitCode = code;
     }
+
+    /// Sets the orientation setting and turns the screen as described above. Returns
+    /// false, changing nothing, for a value outside the codes 1..5.
+    bool SetOrientation(ScreenOrientation value);
+    /// Under AutoRotation, turns the screen to an allowed orientation when the shown one
+    /// is no longer allowed (after a permission changed); otherwise does nothing.
+    void ApplyAutoRotation();
+    /// Whether rotation into `o` (1..4) is allowed.
+    bool AutorotatesTo(ScreenOrientation o) const;
 
     friend bool operator==(const DeviceProfile&, const DeviceProfile&) = default;
 

@@ -27,6 +27,22 @@ public:
     }
     ~OffscreenBackend() override { ReleaseTextures(); }
 
+    /// A new surface and renderer of the new size (the textures are uploaded again).
+    bool Resize(int width, int height) override {
+        if (width < 1 || height < 1 || width > 16384 || height > 16384) return false;
+        std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!surface) return false;
+        std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateSoftwareRenderer(surface.get()));
+        if (!renderer) return false;
+        ReleaseTextures();
+        renderer_ = std::move(renderer);
+        surface_ = std::move(surface);
+        AttachRenderer(renderer_.get());
+        SetFrameSize(width, height);
+        return true;
+    }
+
 protected:
     bool pixelsSurvivePresent() const noexcept override { return true; }
 

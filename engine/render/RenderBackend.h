@@ -69,6 +69,15 @@ public:
     /// that shows the screen smaller than its size. Back ends that draw nothing ignore it.
     virtual void SetTextureFiltering(TextureFiltering filtering) { (void)filtering; }
 
+    /// Changes the frame size between frames (a window: its client area; the off-screen
+    /// surface: a new surface). Returns false, changing nothing, where the back end cannot
+    /// (none) or the size is refused.
+    virtual bool Resize(int width, int height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+
     /// Keep a copy of every frame for ReadPixels after EndFrame. A window reads its frame
     /// back before presenting only when asked (it costs a GPU read per frame); the other
     /// back ends ignore it.

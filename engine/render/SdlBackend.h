@@ -62,6 +62,12 @@ protected:
     void AttachRenderer(SDL_Renderer* renderer) noexcept { renderer_ = renderer; }
     void ReleaseTextures() noexcept { cache_.clear(); }
     SDL_Renderer* renderer() const noexcept { return renderer_; }
+    /// A new frame size (the derived class resized its target); the last frame is dropped.
+    void SetFrameSize(int width, int height) noexcept {
+        width_ = width;
+        height_ = height;
+        lastFrameValid_ = false;
+    }
     /// Whether the renderer's pixels stay readable after EndFrame (a memory surface does;
     /// a presented window back buffer does not).
     virtual bool pixelsSurvivePresent() const noexcept = 0;

@@ -108,6 +108,13 @@ public:
         return keepOpen;
     }
 
+    bool Resize(int width, int height) override {
+        if (width < 1 || height < 1) return false;
+        SDL_SetWindowSize(window_.get(), width, height);
+        SetFrameSize(width, height);
+        return true;
+    }
+
     const std::string& rendererName() const noexcept { return rendererName_; }
 
 protected:

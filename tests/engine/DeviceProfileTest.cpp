@@ -48,6 +48,13 @@ TEST(DeviceProfileTest, PresetsAreConsistent) {
         EXPECT_LE(p->safeArea.x + p->safeArea.width, static_cast<float>(p->screenWidth)) << name;
         EXPECT_LE(p->safeArea.y + p->safeArea.height, static_cast<float>(p->screenHeight)) << name;
         EXPECT_EQ(p->screenHeight >= p->screenWidth, p->orientation == ScreenOrientation::Portrait) << name;
+        EXPECT_EQ(p->orientation, p->shownOrientation) << name;
+        for (const Engine::ScreenRect& c : p->cutouts) {
+            EXPECT_GE(c.x, 0.f) << name;
+            EXPECT_GE(c.y, 0.f) << name;
+            EXPECT_LE(c.x + c.width, static_cast<float>(p->screenWidth)) << name;
+            EXPECT_LE(c.y + c.height, static_cast<float>(p->screenHeight)) << name;
+        }
     }
     const auto desktop = DeviceProfile::Named("desktop");
     EXPECT_EQ(RuntimePlatform::LinuxPlayer, desktop->runningPlatform);
@@ -60,6 +67,73 @@ TEST(DeviceProfileTest, PresetsAreConsistent) {
     offline.internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     offline.name = "android-phone";
     EXPECT_EQ(DeviceProfile::Default(), offline);
+}
+
+TEST(DeviceProfileTest, TurningTheScreenTurnsItsSafeAreaAndCutouts) {
+    // A 100 px notch at the top of a 1080 x 2500 portrait screen, turned every way and back.
+    struct Case {
+        ScreenOrientation to;
+        int width, height;
+        SafeArea safe;
+        Engine::ScreenRect cutout;
+    };
+    const Case cases[] = {
+        {ScreenOrientation::LandscapeLeft, 2500, 1080, {100, 0, 2400, 1080}, {0, 390, 100, 300}},
+        {ScreenOrientation::LandscapeRight, 2500, 1080, {0, 0, 2400, 1080}, {2400, 390, 100, 300}},
+        {ScreenOrientation::PortraitUpsideDown, 1080, 2500, {0, 100, 1080, 2400}, {390, 0, 300, 100}},
+        {ScreenOrientation::LandscapeLeft, 2500, 1080, {100, 0, 2400, 1080}, {0, 390, 100, 300}},
+        {ScreenOrientation::Portrait, 1080, 2500, {0, 0, 1080, 2400}, {390, 2400, 300, 100}},
+    };
+    DeviceProfile p = *DeviceProfile::Named("android-notch");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.to));
+        ASSERT_TRUE(p.SetOrientation(c.to));
+        EXPECT_EQ(c.to, p.orientation);
+        EXPECT_EQ(c.to, p.shownOrientation);
+        EXPECT_EQ(c.width, p.screenWidth);
+        EXPECT_EQ(c.height, p.screenHeight);
+        EXPECT_EQ(c.safe, p.safeArea);
+        ASSERT_EQ(1u, p.cutouts.size());
+        EXPECT_EQ(c.cutout, p.cutouts[0]);
+    }
+    EXPECT_EQ(*DeviceProfile::Named("android-notch"), p);
+}
+
+TEST(DeviceProfileTest, AutomaticRotationKeepsAnAllowedOrientationElseTakesTheFirstAllowed) {
+    DeviceProfile p = DeviceProfile::Default();
+    ASSERT_TRUE(p.SetOrientation(ScreenOrientation::AutoRotation));
+    EXPECT_EQ(ScreenOrientation::Portrait, p.shownOrientation);
+    p.autorotateToPortrait = false;
+    p.ApplyAutoRotation();
+    EXPECT_EQ(ScreenOrientation::LandscapeLeft, p.shownOrientation);
+    EXPECT_EQ(2400, p.screenWidth);
+    p.autorotateToLandscapeLeft = false;
+    p.ApplyAutoRotation();
+    EXPECT_EQ(ScreenOrientation::LandscapeRight, p.shownOrientation);
+    p.autorotateToLandscapeRight = false;
+    p.ApplyAutoRotation();
+    EXPECT_EQ(ScreenOrientation::PortraitUpsideDown, p.shownOrientation);
+    p.autorotateToPortraitUpsideDown = false;
+    p.ApplyAutoRotation();  // nothing allowed: it stays
+    EXPECT_EQ(ScreenOrientation::PortraitUpsideDown, p.shownOrientation);
+    // Permissions matter only under automatic rotation.
+    ASSERT_TRUE(p.SetOrientation(ScreenOrientation::Portrait));
+    p.autorotateToLandscapeLeft = true;
+    p.ApplyAutoRotation();
+    EXPECT_EQ(ScreenOrientation::Portrait, p.shownOrientation);
+
+    // Codes outside 1..5 change nothing.
+    const DeviceProfile before = p;
+    EXPECT_FALSE(p.SetOrientation(static_cast<ScreenOrientation>(0)));
+    EXPECT_FALSE(p.SetOrientation(static_cast<ScreenOrientation>(6)));
+    EXPECT_EQ(before, p);
+
+    // A desktop records the setting and keeps its screen.
+    DeviceProfile desktop = *DeviceProfile::Named("desktop");
+    ASSERT_TRUE(desktop.SetOrientation(ScreenOrientation::Portrait));
+    EXPECT_EQ(ScreenOrientation::Portrait, desktop.orientation);
+    EXPECT_EQ(ScreenOrientation::LandscapeLeft, desktop.shownOrientation);
+    EXPECT_EQ(1920, desktop.screenWidth);
 }
 
 TEST(DeviceProfileTest, RequestQuitRecordsTheExitCode) {
