@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "SlotTestSupport.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Errors.h"
+#include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/templates/Instantiate.h"
 #include "engine/templates/Template.h"
 #include "slots/CommonSlotReelCurveConfig.h"
@@ -47,6 +51,22 @@ constexpr const char* kGrid = R"({
       {"type": "RectTransform", "sizeDelta": [110, 80]}, {"type": "CommonSlotSymbol"}]}
   ]
 })";
+
+// A part whose factory fails once its budget is spent: cloning it fails part-way through a grid.
+struct Fuse : Engine::Behaviour {
+    static inline int budget = 0;
+};
+
+void RegisterFuse() {
+    auto& r = Engine::Registry::Instance();
+    if (!r.BeginModule("tests.slots.fuse")) return;
+    r.Add<Fuse>("SlotReelTest::Fuse", Engine::TypeKind::Class)
+        .Base<Engine::Behaviour>()
+        .Factory([](Engine::Object& object) -> Engine::Object* {
+            if (Fuse::budget-- <= 0) throw Engine::InvalidOperationError("the fuse blew");
+            return static_cast<SceneObject&>(object).AddComponent<Fuse>();
+        });
+}
 
 class SlotReelTest : public SlotTest::SlotFixture {
 protected:
@@ -188,6 +208,30 @@ TEST_F(SlotReelTest, MissingPartsAreRefusedWithANamedLineAndNothingMade) {
     EXPECT_EQ(Errors("SlotCommonCreator.AddSymbol: Slot/Creator: no reel"), 1u);
     creator->CopyCurve();
     EXPECT_EQ(Errors("SlotCommonCreator.CopyCurve: Slot/Creator: no creator"), 1u);
+}
+
+TEST_F(SlotReelTest, ABuildFailingPartWayLeavesNothingBehind) {
+    RegisterFuse();
+    SlotCommonCreator* creator = Grid();
+    creator->symbolTemplate->sceneObject()->AddComponent<Fuse>();
+    creator->reelCount = 3;
+    creator->reelItemCount = 2;
+    Fuse::budget = 3;  // the fourth symbol (second reel, second symbol) cannot be made
+    const int roots = runtime.scenes().GetActiveScene().rootCount();
+    creator->Create();
+    EXPECT_EQ(Errors("SlotCommonCreator.Create: Slot/Creator: "), 1u);
+    EXPECT_EQ(Reels()->childCount(), 0) << "the reels made before the failure are gone";
+    EXPECT_EQ(runtime.scenes().GetActiveScene().rootCount(), roots) << "no stray clone";
+
+    // AddSymbol on a live reel: the symbols made before the failure go, the list stays.
+    auto* reel = Ui("Hand", Reels())->AddComponent<CommonSlotSymbolList>();
+    Fuse::budget = 1;
+    creator->AddSymbol(reel, 80);
+    EXPECT_EQ(reel->GetLength(), 0);
+    EXPECT_EQ(reel->transform()->childCount(), 0);
+    Fuse::budget = 100;
+    creator->AddSymbol(reel, 80);
+    EXPECT_EQ(reel->GetLength(), 2);
 }
 
 TEST_F(SlotReelTest, CopyCurveTakesTheThemedTimingsAndKeepsTheCascadeOnes) {
