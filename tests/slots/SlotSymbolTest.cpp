@@ -128,6 +128,11 @@ TEST_F(SlotSymbolTest, ClonesHaveTheirOwnIdentityAndMaps) {
     EXPECT_EQ(b->GetImage("icon")->transform()->parent(), b->transform());
     b->GetTxt("win")->SetText("x9");
     EXPECT_EQ(a->GetTxt("win")->text(), "x5");
+    // A clone of a registered (active) symbol registers afresh from its own records.
+    auto* c = Engine::Instantiate(*a);
+    EXPECT_EQ(c->GetId(), c->sceneObject()->GetInstanceID());
+    EXPECT_EQ(c->GetImage("icon")->transform()->parent(), c->transform());
+    EXPECT_EQ(c->imageDict.size(), 1u);
     // A destroyed element reads as none.
     Engine::DestroyImmediate(a->GetGameObject("frame"));
     EXPECT_EQ(a->GetTransform("frame"), nullptr);
