@@ -4,12 +4,14 @@
 #include "effects/EffectsTypes.h"
 #include "screen/ScreenTypes.h"
 #include "services/ServicesTypes.h"
+#include "slots/SlotsTypes.h"
 
 namespace Orvane::App {
 
 void RegisterHostTypes() {
     RegisterBootTypes();
     RegisterEffectsTypes();
+    RegisterSlotsTypes();
     RegisterScreenTypes();
     RegisterServicesTypes();
 }
