@@ -1,6 +1,7 @@
 # Precompiled headers: the standard headers nearly every file includes (and googletest for
-# the test programs) are parsed once per target instead of once per file; together with the
-# engine's logging and reflection headers they are most of a file's compile time.
+# the test programs) are parsed once per target instead of once per file. Only headers that
+# add no names of ours: a project header here would be seen by every file of the target and
+# could change what a name means in one (Engine::Value beside a file's rapidjson::Value).
 #
 #   ORVANE_PRECOMPILED_HEADERS  ON (default). OFF compiles every file on its own includes
 #                               only, e.g. to check that a file includes what it uses.
@@ -11,8 +12,7 @@ option(ORVANE_PRECOMPILED_HEADERS "Precompile the headers common to the files of
 set(ORVANE_PCH_LIBRARY
   <algorithm> <array> <cmath> <cstddef> <cstdint> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <optional> <span> <string> <string_view> <system_error> <unordered_map>
-  <utility> <vector>
-  [["engine/core/Log.h"]] [["engine/core/Errors.h"]] [["engine/reflect/Registry.h"]])
+  <utility> <vector>)
 set(ORVANE_PCH_TESTS ${ORVANE_PCH_LIBRARY} <chrono> <fstream> <thread> <gtest/gtest.h> <gmock/gmock.h>)
 
 function(orvane_precompile_headers target kind)
