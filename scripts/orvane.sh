@@ -2,12 +2,14 @@
 # Developer entry point: installs what is missing, builds, then runs the host or the tests.
 #   scripts/orvane.sh run [orvane args...]   build and run the host
 #   scripts/orvane.sh test                   build and run the whole test suite (CTest)
-#   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/)
+#   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/),
+#                                            the fuzz targets' smoke runs included
 #   scripts/orvane.sh test-tsan              the networking and web-request tests under ThreadSanitizer (build-tsan/)
 #   scripts/orvane.sh test-one-core          the threaded suites of build/ once more, all on one core
-#   scripts/orvane.sh test-fuzz              the fuzz targets' smoke runs over their seed corpora, the
-#                                            whole host instrumented, with ASan+UBSan (build-fuzz/);
-#                                            for longer runs: build-fuzz/fuzz/<name> -max_total_time=300 ...
+#   scripts/orvane.sh test-fuzz              only the fuzz targets' smoke runs over their seed corpora,
+#                                            in the ASan+UBSan tree (build-sanitize/, without building
+#                                            the test programs); for longer runs:
+#                                            build-sanitize/fuzz/<name> -max_total_time=300 ...
 #   scripts/orvane.sh build                  build only
 # ORVANE_CMAKE_ARGS adds configure arguments to every tree (CI: -DORVANE_LINE_TABLES_ONLY=ON).
 set -euo pipefail
@@ -32,6 +34,12 @@ configure_build() {  # dir, extra cmake args...
   cmake --build "$1" -j "$jobs"
 }
 
+# The clang ASan+UBSan tree; it builds the fuzz targets too (their smoke runs are tests of it).
+configure_sanitize() {
+  configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON \
+    -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+}
+
 # Tests open real windows (the window back end) and audio devices: without a display they
 # run on a virtual X server, and SDL's audio goes to its dummy driver unless one is chosen.
 with_display() {
@@ -53,8 +61,8 @@ case "$cmd" in
     configure_build build
     with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;
   test-sanitize)
-    configure_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
-      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    configure_sanitize
+    cmake --build build-sanitize -j "$jobs"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # SDL loads the X11 client libraries with dlopen and closes them at exit, so what they keep
     # for the process cannot be told from leaks of ours: the window tests run without the leak
@@ -82,12 +90,10 @@ case "$cmd" in
     with_display taskset -c "$cpu" ctest --test-dir build --output-on-failure -j "$jobs" \
       -R '^(resources|boot|net|web|e2e)\.' ;;
   test-fuzz)
-    # Optimised (fuzzing speed) and built without the test programs: only the fuzz targets.
-    configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON \
-      -DORVANE_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+    configure_sanitize
+    cmake --build build-sanitize -j "$jobs" --target fuzz_targets
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-      ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -R '^fuzz\.' ;;
+      ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R '^fuzz\.' ;;
   *)
     echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|test-one-core|test-fuzz|build" >&2; exit 2 ;;
 esac
