@@ -2,6 +2,7 @@
 
 #include "boot/BootTypes.h"
 #include "effects/EffectsTypes.h"
+#include "minigames/MinigamesTypes.h"
 #include "screen/ScreenTypes.h"
 #include "services/ServicesTypes.h"
 
@@ -10,6 +11,7 @@ namespace Orvane::App {
 void RegisterHostTypes() {
     RegisterBootTypes();
     RegisterEffectsTypes();
+    RegisterMinigamesTypes();
     RegisterScreenTypes();
     RegisterServicesTypes();
 }
