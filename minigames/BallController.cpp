@@ -98,11 +98,20 @@ void BallController::RunALottery(const std::vector<int>& lottery, MoveEndCallbac
     StartTask(StartMove());
 }
 
+// The children are taken once, after the wait, leaving out those whose destruction is
+// still pending: a draw started between frames has its predecessors freed only at the end
+// of the next frame, and counting them would release dying balls and skip new ones.
 Engine::Task BallController::StartMove() {
     co_await Engine::NextFrame{};
+    std::vector<Engine::Ref<Engine::SceneObject>> release;
     for (int i = 0; ballParent && i < ballParent->childCount(); ++i) {
+        Engine::SceneObject* child = ballParent->GetChild(i)->sceneObject();
+        if (!child->IsDestroyRequested()) release.emplace_back(child);
+    }
+    for (const Engine::Ref<Engine::SceneObject>& child : release) {
+        if (!child) continue;
         if (SoundPlayerManager* player = SoundPlayerManager::Instance()) player->PlayGameSound(kSoundBundle, kReleaseSound);
-        ballParent->GetChild(i)->sceneObject()->SetActive(true);
+        child->SetActive(true);
         co_await Engine::WaitForSeconds{_isAuto ? autoIntervals : intervals};
     }
 }

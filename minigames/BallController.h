@@ -18,7 +18,9 @@
 // by randomArray[i], and starts StartMove(): after one frame it activates the children of
 // `ballParent` in turn with the "ballout" sound of "game_keno/music", `intervals` seconds
 // apart (`autoIntervals`, with speeds x `speedMultiple` / `rotateSpeedMultiple`, in
-// automatic mode). The template is expected to be inactive, so balls wait hidden.
+// automatic mode). The template is expected to be inactive, so balls wait hidden. The
+// children released are those of `ballParent` after that frame, less any whose destruction
+// is pending (a draw started between frames frees its predecessors only then).
 // A randomArray too short, or an index with no loaded sprite or colour, raises ArgumentError
 // naming the ball; the balls made before it stay and nothing is released.
 #include <functional>
