@@ -352,7 +352,7 @@ const std::vector<SurfaceRow>& PartInterfaces() {
           "_time", "_factor", "_endAngle", "EndAngle", "Init", "SwitchStart", "SwitchStopReady", "SwitchStop",
           "SwitchNone", "GetCurClockwiseAngle"},
          {}, {}, false},
-        {"Orvane.LuckyWheel.State", "", {}, {"None", "Start", "StopReady", "End", "Stop"}, {}, false},
+        {"Orvane.LuckyWheel.State", "", {}, {}, {}, false},
         {"Orvane.BallController", component + "Orvane::BallController')",
          {"startPos", "midPos", "endPos", "ballPrefab", "ballParent", "speed", "sprites", "colors", "_targetPos",
           "_ballList", "_isAuto", "_backgroundLayer", "time", "rotateSpeed", "speedMultiple", "rotateSpeedMultiple",
