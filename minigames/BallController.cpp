@@ -87,7 +87,7 @@ void BallController::RunALottery(const std::vector<int>& lottery, MoveEndCallbac
         ball->SetName(name);
         ball->transform()->SetPosition(WorldPosition(startPos, "startPos"));
         auto* rect = dynamic_cast<Engine::RectTransform*>(ball->transform());
-        const float width = rect ? rect->rect().width : 0.0f;
+        const float width = rect ? rect->sizeDelta().x : 0.0f;
         const Engine::Vector3 end =
             WorldPosition(endPos, "endPos") - Engine::Vector3(width * static_cast<float>(i) * scale, 0.0f, 0.0f);
         if (BallMovement* movement = ball->GetComponent<BallMovement>())

@@ -16,10 +16,10 @@ std::string PegName(int line, int position) { return std::to_string(line) + "_" 
 }  // namespace
 
 void PlinkoCreator::InitRect() {
-    const auto* area = dynamic_cast<const Engine::RectTransform*>(ItemParent.Get());
-    rect = area ? area->rect() : Engine::Rect();
-    areaWidth = rect.width;
-    areaHight = rect.height;
+    auto* area = dynamic_cast<Engine::RectTransform*>(ItemParent.Get());
+    rect = area;
+    areaWidth = area ? area->sizeDelta().x : 0.0f;
+    areaHight = area ? area->sizeDelta().y : 0.0f;
 }
 
 void PlinkoCreator::Create() {

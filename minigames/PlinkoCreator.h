@@ -13,7 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/math/Rect.h"
+#include "engine/core/RectTransform.h"
 #include "minigames/PlinkoNode.h"
 
 namespace Orvane {
@@ -29,14 +29,16 @@ public:
     float gapWidth = 100.0f;
     float gapHight = 100.0f;
     Engine::Ref<PlinkonBallCreator> ballCreator;
-    Engine::Rect rect;
+    /// ItemParent's UI rectangle; the area is its size (size-delta).
+    Engine::Ref<Engine::RectTransform> rect;
     float areaWidth = 0.0f;
     float areaHight = 0.0f;
     Engine::Ref<PlinkoNode> firstNode;
     Engine::Ref<Engine::Transform> special;
     Engine::Ref<PlinkoSpecialNode> specailNode;
 
-    /// Takes ItemParent's UI rectangle (none when it is a plain transform: all zero).
+    /// Takes ItemParent's UI rectangle and its width and height (none and 0 x 0 when
+    /// ItemParent is a plain transform).
     void InitRect();
     void Create();
     /// Line `line`, pegs on the even slots of 0 .. allCount - 1.

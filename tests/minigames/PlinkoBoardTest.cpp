@@ -37,6 +37,8 @@ TEST_F(PlinkoBoardTest, PegsStandInCentredLinesLinkedToTheirTwoSuccessors) {
 
     Build(8);
     EXPECT_EQ(creator->ItemParent->childCount(), 36);
+    EXPECT_EQ(creator->rect.Get(), creator->ItemParent.Get());
+    EXPECT_EQ(creator->areaWidth, 1600.0f);
     EXPECT_EQ(creator->GetFirstNode(), Peg(1, 1)) << "the cached peg was freed, the new top is found";
     for (int p = 1; p <= 8; ++p) {
         SCOPED_TRACE(p);
