@@ -71,6 +71,7 @@ void BallController::RunALottery(const std::vector<int>& lottery, MoveEndCallbac
         if (Engine::SceneObject* object = ball.Get()) Engine::Destroy(object);
     _ballList.clear();
     if (!lottery.empty() && !ballPrefab) throw Engine::ArgumentError("BallController.ballPrefab is not set");
+    if (!lottery.empty() && !ballParent) throw Engine::ArgumentError("BallController.ballParent is not set");
     const float scale = _backgroundLayer->localScale().x;
     const float ballSpeed = _isAuto ? speed * speedMultiple : speed;
     const float ballRotateSpeed = _isAuto ? rotateSpeed * rotateSpeedMultiple : rotateSpeed;

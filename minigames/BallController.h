@@ -22,7 +22,9 @@
 // children released are those of `ballParent` after that frame, less any whose destruction
 // is pending (a draw started between frames frees its predecessors only then).
 // A randomArray too short, or an index with no loaded sprite or colour, raises ArgumentError
-// naming the ball; the balls made before it stay and nothing is released.
+// naming the ball; the balls made before it stay and nothing is released. A draw of one or
+// more balls without `ballPrefab` or `ballParent`, and the first Init with a track point
+// unset, raise ArgumentError too.
 #include <functional>
 #include <vector>
 

@@ -15,6 +15,7 @@
 // no completion is reported for it. A path of a single waypoint reports its peg's hit
 // before the ball moves on (or finishes), never after the completion.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"

@@ -1,5 +1,6 @@
 #include "minigames/PlinkonBallCreator.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/core/Errors.h"
@@ -10,6 +11,15 @@
 #include "minigames/PlinkoLineDataCreator.h"
 
 namespace Orvane {
+
+std::optional<float> PlinkonBallCreator::ScaleFor(int lines) const {
+    switch (lines) {
+        case 8: return line8scale;
+        case 10: return line10scale;
+        case 12: return line12scale;
+        default: return std::nullopt;
+    }
+}
 
 int PlinkonBallCreator::RunBall(int lines, PlinkoCreator* creator, bool ismineBall, int pos, bool hit,
                                 BallCallback onHit, BallCallback onHitBouns, BallCallback onMoveComplate) {
@@ -23,8 +33,7 @@ int PlinkonBallCreator::RunBall(int lines, PlinkoCreator* creator, bool ismineBa
     PlinkoBall* ball = ismineBall ? mineBall.Get() : GetIdlePlinkoBall();
     ball->transform()->SetParent(creator->transform(), true);
     ball->sceneObject()->SetActive(true);
-    const float scale = lines == 8 ? line8scale : lines == 10 ? line10scale : lines == 12 ? line12scale : 0.0f;
-    if (lines == 8 || lines == 10 || lines == 12) ball->transform()->SetLocalScale({scale, scale, scale});
+    if (const std::optional<float> scale = ScaleFor(lines)) ball->transform()->SetLocalScale({*scale, *scale, *scale});
     ball->isPause = false;
     ball->SetRunData(std::move(decisions));
     ball->Run(moveSpeed, top, std::move(onHit), std::move(onHitBouns), std::move(onMoveComplate));

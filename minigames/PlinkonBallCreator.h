@@ -10,6 +10,7 @@
 // other count), and follows GetLineData(creator.LineCount, pos, hit).
 // Pause, resume and speed changes touch the moving pooled balls only; IsAllBallIdle also
 // asks the player's ball. A ball or template left unset raises ArgumentError naming it.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -42,6 +43,10 @@ public:
     PlinkoBall* GetIdlePlinkoBall();
     /// A clone of `plinkoBall` at the scene root, appended to `balls` (`firstNode` is not used).
     PlinkoBall* CreateBall(PlinkoNode* firstNode);
+
+private:
+    /// The ball scale for a board of `lines` lines; none for counts without one.
+    std::optional<float> ScaleFor(int lines) const;
 };
 
 }  // namespace Orvane
