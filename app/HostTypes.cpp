@@ -2,6 +2,7 @@
 
 #include "boot/BootTypes.h"
 #include "effects/EffectsTypes.h"
+#include "minigames/MinigamesTypes.h"
 #include "screen/ScreenTypes.h"
 #include "services/ServicesTypes.h"
 #include "slots/SlotsTypes.h"
@@ -12,6 +13,7 @@ void RegisterHostTypes() {
     RegisterBootTypes();
     RegisterEffectsTypes();
     RegisterSlotsTypes();
+    RegisterMinigamesTypes();
     RegisterScreenTypes();
     RegisterServicesTypes();
 }
