@@ -401,6 +401,7 @@ const std::vector<SurfaceRow>& PartInterfaces() {
         {"Orvane.ThalorSymbol", component + "Orvane::ThalorSymbol')",
          {"creator", "index", "symbolId", "tool", "skeletonParent", "skeleton", "icon", "AddChild",
           "PlaySkeletonAnimation", "PauseSkeletonAnimation", "SetOrder", "SetTimes", "FlyPos"},
+         {}, {}, false},
         // mini-games: lucky wheel, keno ball draw, plinko board
         {"Orvane.LuckyWheel", component + "Orvane::LuckyWheel')",
          {"node", "_velocity", "_noneVelocity", "_accelerateTime", "_minTime", "_onFinish", "_state", "_tmpAngle",
