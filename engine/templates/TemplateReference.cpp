@@ -84,10 +84,13 @@ std::vector<const InstanceMemberInfo*> TemplateMembers(const TypeInfo& type, con
     return members;
 }
 
-// A fresh component of `type` for its defaults; null when none can be made here.
+// A fresh component of `type` for its defaults, as a template finds it: on an inactive
+// object, so that its Awake (which may load assets or look up the scene) has not run.
+// Null when none can be made here.
 Component* MakeSample(const TypeInfo& type, const detail::CoreTypes& core) {
     try {
         SceneObject* object = SceneObject::Create("template reference", SceneObject::TransformKind::Rect);
+        object->SetActive(false);
         if (&type == core.transform || &type == core.rectTransform) return object->transform();
         return object->AddComponent(type);
     } catch (const std::exception&) {
