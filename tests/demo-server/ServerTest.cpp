@@ -181,7 +181,7 @@ TEST(DemoServerTest, PlaysEveryGameOverTcpAndWebSocketWithTheSeedsResults) {
     for (int s : spin.symbols()) symbols += std::to_string(s);
     std::string drawn;
     for (int n : keno.drawn()) drawn += std::to_string(n) + " ";
-    EXPECT_EQ(symbols, "703330100217166"  // line 8 holds three 0s: 10 coins);
+    EXPECT_EQ(symbols, "703330100217166");  // line 8 holds three 0s: 10 coins
     EXPECT_EQ(spin.win(), 10);
     EXPECT_EQ(drop.slot(), 6);
     EXPECT_EQ(drawn, "39 73 41 14 68 15 12 25 9 74 67 29 75 24 59 72 53 66 27 7 ");
