@@ -3,7 +3,10 @@
 // orvane-demo-server program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,6 +252,44 @@ TEST(DemoServerTest, RefusesOverTheWireWithAnErrorAndDropsOnlyAnUncuttableStream
     const auto wsLogin = ws.Ask(kLoginRequest, login);
     ASSERT_TRUE(wsLogin);
     EXPECT_EQ(wsLogin->code, kLoginRequest + kReplyOffset);
+}
+
+TEST(DemoServerTest, AnswersEveryRequestOfAClientThatHasFinishedSending) {
+    Server server({.seed = 4});
+    server.Start();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.TcpPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const timeval patience{std::chrono::seconds(TestSupport::kPatience).count(), 0};  // a silent server fails the test
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    demo::LoginRequest login;
+    login.set_player_id("erin");
+    Bytes requests;
+    constexpr int kRequests = 50;
+    for (int i = 0; i < kRequests; ++i) {
+        const Bytes frame = RequestFrame(kLoginRequest, login);
+        requests.insert(requests.end(), frame.begin(), frame.end());
+    }
+    ASSERT_EQ(::send(fd, requests.data(), requests.size(), 0), static_cast<ssize_t>(requests.size()));
+    ::shutdown(fd, SHUT_WR);
+    FrameStream replies;
+    int answered = 0;
+    std::uint8_t buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {  // until the server closes
+        replies.Append(std::span(buffer, static_cast<std::size_t>(n)));
+        Frame frame;
+        std::string problem;
+        while (replies.Next(frame, problem) == FrameStream::Cut::Frame) {
+            EXPECT_EQ(frame.code, kLoginRequest + kReplyOffset);
+            ++answered;
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(answered, kRequests);
 }
 
 TEST(DemoServerTest, TheSameClientReconnectsAfterTheServerRestarts) {

@@ -79,6 +79,10 @@ public:
     TcpSession(tcp::socket socket, DemoService& service) : socket_(std::move(socket)), conversation_(service) {}
     void ReadNext() {
         socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](const ErrorCode& ec, std::size_t n) {
+            if (ec == asio::error::eof && !self->queue_.empty()) {
+                self->closing_ = true;  // the client has sent all: its replies still go out
+                return;
+            }
             if (ec) return self->Shutdown();  // a frame under way is dropped
             self->Deliver(self->conversation_.OnBytes(std::span(self->buffer_.data(), n)));
         });
