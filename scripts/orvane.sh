@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what is missing, builds, then runs the host or the tests.
-#   scripts/orvane.sh run [orvane args...]   build and run the host
+#   scripts/orvane.sh run [orvane args...]   build and run the host against the demo's game server
 #   scripts/orvane.sh test                   build and run the whole test suite (CTest)
 #   scripts/orvane.sh test-sanitize          the same in a clang ASan+UBSan tree (build-sanitize/),
 #                                            the fuzz targets' smoke runs included
@@ -56,7 +56,15 @@ case "$cmd" in
     configure_build build ;;
   run)
     configure_build build
-    exec ./build/app/orvane "$@" ;;
+    # The demo's game server on free 127.0.0.1 ports for this session, stopped when the host
+    # exits; the host's environment names its addresses.
+    coproc demo_server { exec ./build/tools/orvane-demo-server --port 0 --ws-port 0; }
+    demo_server_pid="$demo_server_PID"
+    trap 'kill -TERM "$demo_server_pid" 2>/dev/null; wait "$demo_server_pid" 2>/dev/null || true' EXIT
+    read -r -t 30 _ _ tcp_port _ ws_port <&"${demo_server[0]}" || { echo "demo server did not start" >&2; exit 1; }
+    echo "demo server: tcp 127.0.0.1:$tcp_port, ws ws://127.0.0.1:$ws_port/"
+    ORVANE_DEMO_SERVER_TCP="127.0.0.1:$tcp_port" ORVANE_DEMO_SERVER_WS="ws://127.0.0.1:$ws_port/" \
+      ./build/app/orvane "$@" ;;
   test)
     configure_build build
     with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;
