@@ -37,10 +37,16 @@ Engine::Task InitDownLoadGameTask::DownLoad() {
     }
 
     fetch_ = std::make_unique<FileAttempt>(*address);
+    // Set once the held bytes carry the entry's digests: a retry after a failed store (disk
+    // full, no permission) stores them again instead of fetching the whole file once more.
+    bool verified = false;
     while (true) {
-        co_await fetch_->Send(*context);
         std::string failure;
-        if (fetch_->Verified(*entry, failure)) {
+        if (!verified) {
+            co_await fetch_->Send(*context);
+            verified = fetch_->Verified(*entry, failure);
+        }
+        if (verified) {
             const auto bytes = fetch_->body();
             std::string error;
             if (context->StoreFile(*entry, bytes, error)) {

@@ -8,7 +8,8 @@
 //
 // An attempt fails on a network or HTTP error, on bytes whose digest differs from the
 // entry's, and on a file that cannot be stored (disk full, no permission); a failed
-// attempt never touches the stored file or the manifest. A version or path that would
+// attempt never touches the stored file or the manifest. Once the file has arrived intact,
+// the attempts left only try to store it again (no new request). A version or path that would
 // leave the content server's platform root, the package folder or the data folder is
 // refused without any request and reported as failed.
 // Exactly one result is reported per StartDownLoad, never inside the call itself.

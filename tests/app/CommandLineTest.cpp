@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "engine/platform/DeviceProfile.h"
 
 namespace {
 
@@ -66,6 +67,17 @@ TEST(HostCommandLineTest, BadArgumentsAreNamed) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, out, error)) << c.error;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(HostCommandLineTest, TheHelpNamesEveryDeviceProfile) {
+    const std::string usage = Orvane::App::UsageText();
+    for (const std::string& name : Engine::DeviceProfile::PresetNames()) {
+        bool listed = false;  // as a whole word of a list: "(name," " name)" ...
+        for (const char* before : {" ", "("})
+            for (const char* after : {",", ")"})
+                listed = listed || usage.find(before + name + after) != std::string::npos;
+        EXPECT_TRUE(listed) << name << " is missing from --help";
     }
 }
 

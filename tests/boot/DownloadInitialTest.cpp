@@ -293,7 +293,7 @@ TEST_F(InitialDownloadTest, AFileThatCannotBeStoredFailsLikeANetworkError) {
 
         ASSERT_EQ(errors.size(), errorsBefore + 1);
         EXPECT_EQ(errors.back(), EUpdateError::NetError);
-        EXPECT_EQ(server.Hits(ServerPath(kLatest, path)), 31);
+        EXPECT_EQ(server.Hits(ServerPath(kLatest, path)), 1) << "the intact file is stored again, not fetched again";
         EXPECT_FALSE(fs::exists(data / path));
         EXPECT_FALSE(WrittenManifest()->GetVersionFileInfo(path));
         EXPECT_EQ(Slurp(data / (c.folder + "-free.bytes")), "lands");
@@ -301,6 +301,23 @@ TEST_F(InitialDownloadTest, AFileThatCannotBeStoredFailsLikeANetworkError) {
         EXPECT_GE(log.Count(LogLevel::Error, path + " not stored: "), 31u);
         EXPECT_EQ(log.Count(LogLevel::Error, path + "下载失败"), 1u);
     }
+}
+
+TEST_F(InitialDownloadTest, AFileStoredOnALaterAttemptIsFetchedOnce) {
+    // The write fails until the blocker goes (as when space is freed during the retries).
+    Put(data / "late", "a file where the folder should be");
+    const std::string path = "late/file.bytes";
+    Publish({path, "lands late"});
+    Pass(0.5f, [&] {
+        if (fs::is_regular_file(data / "late") && log.Count(LogLevel::Error, path + " not stored: ") >= 2)
+            fs::remove(data / "late");
+    });
+
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(server.Hits(ServerPath(kLatest, path)), 1);
+    EXPECT_EQ(Slurp(data / path), "lands late");
+    EXPECT_TRUE(WrittenManifest()->GetVersionFileInfo(path));
+    EXPECT_EQ(log.Count(LogLevel::Error, path + "下载失败"), 0u);
 }
 
 TEST_F(InitialDownloadTest, RefusesPathsThatLeaveTheDataFolder) {
