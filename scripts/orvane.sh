@@ -75,7 +75,8 @@ case "$cmd" in
     # SDL loads the X11 client libraries with dlopen and closes them at exit, so what they keep
     # for the process cannot be told from leaks of ours: the window tests run without the leak
     # check (memory errors are still caught), everything else with it.
-    window_tests='RenderWindowTest|HostProcessTest\.AWindow'  # the tests that open a real window
+    # The tests that open a real window: RenderWindowTest and tests named A/TheWindow...
+    window_tests='RenderWindowTest|\.AWindow|\.TheWindow'
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
       with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E "$window_tests"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
