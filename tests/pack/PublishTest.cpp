@@ -19,6 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Orvane::Pack::PublishOptions;
 
 std::map<std::string, std::string> VersionsOf(const fs::path& csv) {
@@ -159,6 +160,42 @@ TEST_F(PublishTest, PackageFolderHoldsConfigCopyListAndContent) {
         EXPECT_TRUE(readInPlace || listed.count(path)) << path;
     }
     EXPECT_TRUE(listed.count("uiinitloading"));
+}
+
+TEST_F(PublishTest, PackageFilesAreCopiedAsTheyAreAndReadInPlace) {
+    auto describe = [&](const std::string& patterns) {
+        std::string text = kDescription;
+        text.insert(text.rfind('}'), ",\n  \"packageFiles\": " + patterns + "\n");
+        Put(Src("pack.json"), text);
+    };
+    Put(Src("adjust/tok1.txt"), "Deposit:abc123\r\n");
+    Put(Src("adjust/tok2.txt"), "Login:def456");
+    describe(R"(["adjust/*.txt"])");
+    const fs::path out = Dir("package");
+    Orvane::Pack::RunPackage(Load(), {}, out);
+    EXPECT_EQ(Slurp(out / "adjust/tok1.txt"), "Deposit:abc123\r\n");
+    EXPECT_EQ(Slurp(out / "adjust/tok2.txt"), "Login:def456");
+    // Not content: the first-start copy list and the manifest leave them out.
+    EXPECT_THAT(Slurp(out / "FileInfos.txt"), Not(HasSubstr("adjust")));
+    EXPECT_THAT(Slurp(out / "versions.csv"), Not(HasSubstr("adjust")));
+
+    const struct {
+        const char* patterns;
+        const char* error;
+    } bad[] = {
+        {R"(["adjust/*.json"])", "packageFiles[0]: matches no file"},
+        {R"(["adjust/*", "../x"])", "packageFiles[1]"},
+        {R"(["**/config.txt"])", "packageFiles[0]: \"config.txt\" would take the place of a file the package"},
+        {R"(["common/readme.txt"])", "\"common/readme.txt\" would take the place"},  // "common" is a bundle
+    };
+    Put(Src("sub/config.txt"), "{}");
+    Put(Src("config.txt"), "{}");
+    for (const auto& c : bad) {
+        describe(c.patterns);
+        EXPECT_THAT(ErrorOf([&] { Orvane::Pack::RunPackage(Load(), {}, Dir("package2")); }), HasSubstr(c.error))
+            << c.patterns;
+        EXPECT_FALSE(fs::exists(Dir("package2")));
+    }
 }
 
 // A web server's workers (another user) must read what publish writes, and a package is

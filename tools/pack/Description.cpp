@@ -208,7 +208,8 @@ Description Description::Load(const std::filesystem::path& sourceRoot, const std
     const Reader r(d.json_);
     const Value& root = d.json_.Root();
     r.Expect(root, root.IsObject(), "", "an object");
-    r.OnlyMembers(root, "", {"version", "platform", "bundles", "scripts", "luac", "loadingBundle", "config"});
+    r.OnlyMembers(root, "", {"version", "platform", "bundles", "scripts", "luac", "loadingBundle", "config",
+                                "packageFiles"});
 
     const auto version = root.FindMember("version");
     if (version == root.MemberEnd()) throw PackError::In(d.json_.Name(), "\"version\" is missing");
@@ -229,6 +230,8 @@ Description Description::Load(const std::filesystem::path& sourceRoot, const std
     }
     if (auto it = root.FindMember("config"); it != root.MemberEnd())
         r.Expect(it->value, it->value.IsObject(), "config", "an object");
+    if (auto it = root.FindMember("packageFiles"); it != root.MemberEnd())
+        d.packageFiles = r.Patterns(it->value, "packageFiles");
 
     if (auto it = root.FindMember("bundles"); it != root.MemberEnd()) {
         r.Expect(it->value, it->value.IsObject(), "bundles", "an object of bundle name -> description");

@@ -56,6 +56,10 @@ public:
     std::vector<BundleDesc> bundles;      ///< sorted by name
     std::vector<ScriptDesc> scripts;      ///< sorted by bundle name
     bool luac = false;                    ///< precompile scripts with luac
+    /// Glob patterns of source files a package folder holds as they are (read in place by
+    /// the host, never copied to the data folder: e.g. the attribution event files under
+    /// adjust/); each must match a file. Package only.
+    std::vector<std::string> packageFiles;
     std::string loadingBundle = "uiinitloading";
     bool loadingBundleGiven = false;      ///< named in the file (not the default)
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "foundation/FileIo.h"
 #include "tools/pack/PackError.h"
+#include "tools/pack/SourceTree.h"
 #include "tools/pack/StagedFolder.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,30 @@ void Write(const fs::path& file, const std::string& text) {
         FileIo::WriteAll(file, text);
     } catch (const std::exception& e) {
         throw PackError::In(file.string(), std::string("cannot be written: ") + e.what());
+    }
+}
+
+// The description's package files, copied as they are; none may take the place of a file
+// the package makes itself.
+void CopyPackageFiles(const Description& description, const fs::path& staged) {
+    if (description.packageFiles.empty()) return;
+    const SourceTree tree(description.SourceRoot(), {description.File()});
+    for (std::size_t i = 0; i < description.packageFiles.size(); ++i) {
+        const std::string field = IndexPath("packageFiles", i);
+        const std::vector<std::string> files = tree.Match(description.packageFiles[i]);
+        if (files.empty()) description.Fail(field, "matches no file");
+        for (const std::string& file : files) {
+            const fs::path target = staged / file;
+            std::error_code ec;
+            // The file itself, or a folder on its way, is already one of the package's files.
+            bool taken = file == kConfigFile || file == kCopyListFile || fs::exists(target, ec);
+            for (fs::path up = target.parent_path(); !taken && up != staged; up = up.parent_path())
+                taken = fs::exists(up, ec) && !fs::is_directory(up, ec);
+            if (taken) description.Fail(field, "\"" + file + "\" would take the place of a file the package makes itself");
+            fs::create_directories(target.parent_path(), ec);
+            if (!ec) fs::copy_file(tree.FileOf(file), target, ec);
+            if (ec) throw PackError::In(target.string(), "cannot be written: " + ec.message());
+        }
     }
 }
 
@@ -107,6 +132,7 @@ BuildResult RunPackage(const Description& description, const BuildOptions& optio
     StagedFolder staged(outDir);
     BuildResult build = BuildContent(description, options, staged.Path());
     CheckLoadingBundle(description, build);
+    CopyPackageFiles(description, staged.Path());
     Write(staged.Path() / kConfigFile, ConfigText(description, build.manifest->version));
     Write(staged.Path() / kCopyListFile, FileInfosText(*build.manifest));
     staged.Commit();
