@@ -130,10 +130,12 @@ TEST(CrashConsistency, KilledStartsLeaveAConsistentDataFolderAndTheNextStartComp
         else ASSERT_EQ(cut.exitCode, 0) << cut.Describe();
         ASSERT_EQ(Lines(ManifestProblems(data)), "") << "right after the kill";
         // A kept-aside set with a manifest is whole: each file it lists is kept or still in place.
-        if (const std::optional<Manifest> kept = ReadManifest(data / ".previous" / "versions.csv"))
-            for (const ManifestEntry& e : kept->entries)
+        if (const std::optional<Manifest> kept = ReadManifest(data / ".previous" / "versions.csv")) {
+            for (const ManifestEntry& e : kept->entries) {
                 ASSERT_TRUE(FileMd5(data / ".previous" / e.path) == e.md5 || FileMd5(data / e.path) == e.md5)
                     << "kept set lacks " << e.path;
+            }
+        }
         const std::size_t done = arrived(data);
         midUpdate += done > 0 && done < changed.size();
 
