@@ -69,6 +69,13 @@ bool Keep(const fs::path& source, const fs::path& target) {
     return !ec;
 }
 
+/// Removes a kept set, its manifest first: a removal cut short leaves no set to restore.
+void Discard(const fs::path& kept) {
+    std::error_code ec;
+    fs::remove(kept / BuildConfig::versionFileName, ec);
+    fs::remove_all(kept, ec);
+}
+
 }  // namespace
 
 std::string ContentRollback::DataVersion(const fs::path& dataFolder) {
@@ -85,37 +92,46 @@ std::string ContentRollback::DataVersion(const fs::path& dataFolder) {
 
 void ContentRollback::KeepAside(const fs::path& dataFolder, const VersionInfo& local, const VersionFileQueue& queue) {
     const fs::path kept = dataFolder / kFolderName;
-    const fs::path keptManifest = kept / BuildConfig::versionFileName;
-    // A set kept for the last version that started stays until a newer one has started.
-    std::shared_ptr<VersionInfo> set;
-    if (local.version != PlayerPrefs::GetString(kStartedKey)) set = ReadManifest(keptManifest);
+    // Only a complete set has a manifest: a new set is made beside and renamed in with it.
+    std::shared_ptr<VersionInfo> set = ReadManifest(kept / BuildConfig::versionFileName);
+    // A set stays until a newer version than the one it was kept for has started; one kept
+    // for the data folder's own version is from a pass cut short, which may have replaced
+    // files that are now only in the set.
+    if (set && local.version == PlayerPrefs::GetString(kStartedKey) && set->version != local.version) set = nullptr;
     const bool fresh = !set;
+    const fs::path folder = fresh ? dataFolder / (std::string(kFolderName) + ".part") : kept;
     std::error_code ec;
     if (fresh) {
-        fs::remove_all(kept, ec);
+        fs::remove_all(folder, ec);
         set = std::make_shared<VersionInfo>();
         set->version = local.version;
         for (const VersionFileInfoPtr& entry : local.infoList)
             if (entry && !local.replacing.count(entry->path)) set->AddFileInfo(std::make_shared<VersionFileInfo>(*entry));
     }
-    fs::create_directories(kept, ec);
+    fs::create_directories(folder, ec);
     if (ec) {
-        Log::Warning("rollback: " + kept.string() + " cannot be made: " + ec.message() + "; nothing is kept aside");
+        Log::Warning("rollback: " + folder.string() + " cannot be made: " + ec.message() + "; nothing is kept aside");
         return;
     }
     for (const VersionFileInfoPtr& entry : queue) {
         const VersionFileInfoPtr listed = entry ? set->GetVersionFileInfo(entry->path) : nullptr;
         if (!listed) continue;  // a new file: nothing to keep
         const std::optional<fs::path> source = PathUtil::ResolveInside(dataFolder, entry->path);
-        const std::optional<fs::path> target = PathUtil::ResolveInside(kept, entry->path);
+        const std::optional<fs::path> target = PathUtil::ResolveInside(folder, entry->path);
         if (!source || !target || fs::exists(*target, ec)) continue;
         // Added to an older set: only a file that still holds that version's bytes.
         if (!fresh && !HoldsListedBytes(dataFolder, *listed)) continue;
         Keep(*source, *target);
     }
+    if (!fresh) return;
     std::string error;
-    if (fresh && !Engine::WriteFileAtomically(keptManifest, set->ToCsvText(), &error))
-        Log::Warning("rollback: " + keptManifest.string() + " not written: " + error);
+    if (!Engine::WriteFileAtomically(folder / BuildConfig::versionFileName, set->ToCsvText(), &error)) {
+        Log::Warning("rollback: " + folder.string() + " not kept: its manifest was not written: " + error);
+        return;
+    }
+    Discard(kept);
+    fs::rename(folder, kept, ec);
+    if (ec) Log::Warning("rollback: " + folder.string() + " not renamed to " + kept.string() + ": " + ec.message());
 }
 
 void ContentRollback::CountStart(const std::string& version) {
@@ -131,8 +147,9 @@ void ContentRollback::Started(const fs::path& dataFolder, const std::string& ver
     PlayerPrefs::SetString(kStartedKey, version);
     PlayerPrefs::DeleteKey(kAttemptsKey);
     PlayerPrefs::Save();
+    Discard(dataFolder / kFolderName);
     std::error_code ec;
-    fs::remove_all(dataFolder / kFolderName, ec);
+    fs::remove_all(dataFolder / (std::string(kFolderName) + ".part"), ec);
 }
 
 bool ContentRollback::RollBackIfFailing(const fs::path& dataFolder) {
@@ -191,7 +208,7 @@ bool ContentRollback::RollBackIfFailing(const fs::path& dataFolder) {
     PlayerPrefs::SetString(kHeldBackKey, version);
     PlayerPrefs::DeleteKey(kAttemptsKey);
     PlayerPrefs::Save();
-    fs::remove_all(kept, ec);
+    Discard(kept);
     return true;
 }
 

@@ -37,7 +37,10 @@ public:
 
     /// Before a pass replaces the files of `queue`: keeps the data folder's current files
     /// of those paths (as `local`, the data folder's manifest, lists them) aside, unless
-    /// a set kept for a version that has not started yet is already there.
+    /// a set is already there for a version that has not started yet or for `local`'s own
+    /// version (a pass cut short); such a set gets the files it lacks. A new set is made
+    /// in ".previous.part" and renamed into place once its manifest is written, so a kill
+    /// at any moment leaves either no set or a complete one.
     static void KeepAside(const std::filesystem::path& dataFolder, const VersionInfo& local,
                           const VersionFileQueue& queue);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "boot/GloablVersionTool.h"
+#include "boot/InitDownLoadGame.h"
 #include "boot/RetryWait.h"
 #include "boot/TransferPacer.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,14 @@ void DownLoadGame::StartDown(ProgressCallback progress, ResultCallback result) {
         files.push_back(entry);
     }
     if (refused) {
+        if (ResultCallback report = onResult) report(gameName, false);
+        return;
+    }
+    // Files that cannot fit are refused before the first request: retry passes could
+    // never make them arrive.
+    if (std::optional<std::string> noRoom =
+            InitDownLoadGame::SpaceShortfall(*needDownLoadQueue, passContext_->dataFolder, "the update of " + gameName)) {
+        Engine::Log::Error(*noRoom);
         if (ResultCallback report = onResult) report(gameName, false);
         return;
     }

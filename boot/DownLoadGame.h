@@ -12,7 +12,8 @@
 // onResult(name, false) is reported only before anything is fetched: when the last check
 // found nothing to download, or when the queue names a version or path that would leave
 // the content server's platform root or the data folder (such a file could never arrive;
-// each is named in an error line).
+// each is named in an error line), or when the files do not fit on the data folder's file
+// system (FreeSpace.h: one error line with what is needed, what is free and the folder).
 //
 // Main thread only. StartDown while a download runs replaces it.
 #include <cstdint>

@@ -51,7 +51,8 @@ void InitDownLoadGame::StartDownLoad(VersionFileQueue queue, std::uint64_t total
 }
 
 std::optional<std::string> InitDownLoadGame::SpaceShortfall(const VersionFileQueue& queue,
-                                                            const std::filesystem::path& dataFolder) {
+                                                            const std::filesystem::path& dataFolder,
+                                                            std::string_view what) {
     std::uint64_t bytes = 0, files = 0;
     std::unordered_set<std::string> seen;  // a path queued twice is written once
     for (const VersionFileInfoPtr& entry : queue) {
@@ -60,7 +61,7 @@ std::optional<std::string> InitDownLoadGame::SpaceShortfall(const VersionFileQue
         ++files;
     }
     if (files == 0) return std::nullopt;
-    return FreeSpace::Shortfall(dataFolder, bytes, files, "the update");
+    return FreeSpace::Shortfall(dataFolder, bytes, files, what);
 }
 
 Engine::Task InitDownLoadGame::RefusePass(std::string problem) {

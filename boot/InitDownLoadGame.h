@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,9 +78,11 @@ public:
     std::uint64_t bytesInFlight() const;
 
     /// The error line when the data folder's file system has no room for the files of
-    /// `queue` (FreeSpace.h); none when it has.
+    /// `queue` (FreeSpace.h), naming `what` ("the update"); none when it has. The
+    /// per-game downloader checks its passes with it too.
     static std::optional<std::string> SpaceShortfall(const VersionFileQueue& queue,
-                                                     const std::filesystem::path& dataFolder);
+                                                     const std::filesystem::path& dataFolder,
+                                                     std::string_view what = "the update");
 
 private:
     Engine::Task StartTransfers(VersionFileQueue queue, unsigned pass);

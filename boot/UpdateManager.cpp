@@ -275,6 +275,14 @@ void UpdateManager::AcceptManifest(const std::string& url, const std::string& bo
         return;
     }
     if (signedManifest) {
+        // An older signed manifest served under a newer version's folder would be a
+        // downgrade the signature alone does not catch.
+        if (info->version != latestVersion) {
+            Log::Error("manifest " + url + " refused: signed for version \"" + ManifestCsv::EscapeForLog(info->version) +
+                       "\", fetched for \"" + ManifestCsv::EscapeForLog(latestVersion) + "\"");
+            OnRequestVersionInfoFail(url, "version mismatch");
+            return;
+        }
         // A signed manifest binds every file by SHA-256 as well; one without is not one.
         for (const VersionFileInfoPtr& entry : info->infoList) {
             if (!entry->sha256.empty()) continue;

@@ -93,4 +93,40 @@ TEST_F(ContentRollbackTest, NothingKeptMeansNoRollback) {
     EXPECT_EQ(Slurp(data / "a"), "a-1.0.1");
 }
 
+// Kills around the keep-aside step: a pass cut short after replacing files keeps the set
+// that alone still holds their old bytes (the next pass adds to it instead of starting
+// over), and a set cut short while it was made is never used: it is made afresh.
+TEST_F(ContentRollbackTest, SetsSurviveKillsAroundTheKeepAsideStep) {
+    auto started = Have("1.0.0", {{"a", "a-1.0.0"}, {"b", "b-1.0.0"}, {"c", "c-1.0.0"}});
+    ContentRollback::Started(data, "1.0.0");
+    // A set made before a kill: a leftover file of it must not be kept as "a".
+    Put(data / ".previous.part/a", "cut short");
+    ContentRollback::KeepAside(data, *started, Queue({"a", "b"}));
+    EXPECT_EQ(Slurp(data / ".previous/a"), "a-1.0.0");
+    EXPECT_FALSE(fs::exists(data / ".previous.part"));
+
+    // The pass is killed after replacing a: the manifest no longer lists a and b (as while
+    // they are replaced), and the next start's pass keeps aside again.
+    ASSERT_TRUE(Engine::WriteFileAtomically(data / "a", "a-1.0.1"));
+    VersionInfo cut;
+    cut.version = "1.0.0";
+    cut.AddFileInfo(started->GetVersionFileInfo("c"));
+    Put(data / "versions.csv", cut.ToCsvText());
+    ContentRollback::KeepAside(data, cut, Queue({"a", "b"}));
+    EXPECT_EQ(Slurp(data / ".previous/a"), "a-1.0.0");
+    EXPECT_EQ(Slurp(data / ".previous/b"), "b-1.0.0");
+
+    // That pass completes, 1.0.1 fails twice: 1.0.0 comes back whole.
+    Have("1.0.1", {{"a", "a-1.0.1"}, {"b", "b-1.0.1"}, {"c", "c-1.0.0"}});
+    ContentRollback::CountStart("1.0.1");
+    ContentRollback::CountStart("1.0.1");
+    ASSERT_TRUE(ContentRollback::RollBackIfFailing(data));
+    const auto back = VersionInfo::FromCsvText(Slurp(data / "versions.csv"), Orvane::ManifestSource::DataFolder);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->version, "1.0.0");
+    EXPECT_EQ(back->infoList.size(), 3u);
+    for (const auto& [path, bytes] : {std::pair{"a", "a-1.0.0"}, {"b", "b-1.0.0"}, {"c", "c-1.0.0"}})
+        EXPECT_EQ(Slurp(data / path), bytes) << path;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "DownloadTestSupport.h"
 #include "boot/DownLoadGame.h"
 #include "boot/DownLoadGameTask.h"
+#include "boot/FreeSpace.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -184,6 +185,31 @@ TEST_F(GameDownloadTest, RefusesAQueueWithAPathOutsideTheDataFolder) {
     for (int i = 0; i < 5; ++i) runtime.Step(0.5f);
     EXPECT_EQ(server.TotalHits(), 0);
     EXPECT_TRUE(log.Contains("download refused: \"game_fruit/../../evil\""));
+    EXPECT_EQ(game->transform()->childCount(), 0);
+}
+
+// Files that do not fit on the data folder's file system: the pass is refused before any
+// request, with the line (needed, free, folder), reported as (name, false) and not retried.
+TEST_F(GameDownloadTest, APassLargerThanTheFreeSpaceIsRefusedBeforeAnyRequest) {
+    constexpr std::uint64_t kMaxSize = 0xFFFFFFFFu;  // the largest size a manifest states
+    const std::uint64_t files = fs::space(data).available / kMaxSize + 2;
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::string path = "game_fruit/big" + std::to_string(i);
+        remote()->AddFileInfo(std::make_shared<VersionFileInfo>(path, Md5(path), kMaxSize, kLatest));
+        server.Serve(ServerPath(kLatest, path), path);
+    }
+    game->Check();
+    Start();
+    EXPECT_THAT(results, ElementsAre(Pair("game_fruit", false)));
+    EXPECT_EQ(log.Count(LogLevel::Error, "not enough free space for the update of game_fruit: needs " +
+                                             std::to_string(Orvane::FreeSpace::Needed(files * kMaxSize, files)) +
+                                             " bytes ("),
+              1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, " free in " + data.string()), 1u);
+    for (int i = 0; i < 5; ++i) runtime.Step(0.5f);
+    EXPECT_THAT(results, ElementsAre(Pair("game_fruit", false)));
+    EXPECT_EQ(server.TotalHits(), 0);
+    EXPECT_FALSE(fs::exists(data / "game_fruit"));
     EXPECT_EQ(game->transform()->childCount(), 0);
 }
 

@@ -60,6 +60,7 @@ const std::vector<Line> kFiles = {{"a.bundle", "aaaa"}, {"b.bundle", "bbbbbb"}};
 TEST_F(SignedManifestTest, RefusedManifestsFailTheCheckAndDownloadNothing) {
     const std::string good = FiveFieldManifest("1.0.2", kFiles);
     const std::string fourFields = ManifestText("1.0.2", kFiles);
+    const std::string older = FiveFieldManifest("1.0.1", kFiles);  // served under 1.0.2 (a downgrade)
     struct Case {
         const char* name;
         std::string manifest;
@@ -74,6 +75,8 @@ TEST_F(SignedManifestTest, RefusedManifestsFailTheCheckAndDownloadNothing) {
         {"signature not base64", good, "this is not a signature\n", "is not base64 of a 64-byte"},
         {"signature of the wrong length", good, "c2hvcnQ=\n", "is not base64 of a 64-byte"},
         {"signed without SHA-256", fourFields, signer->Sign(fourFields), "\"a.bundle\" has no SHA-256"},
+        {"an older version's signed manifest", older, signer->Sign(older),
+         "signed for version \"1.0.1\", fetched for \"1.0.2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // A host process killed (SIGKILL) at random moments of the first start or of an update:
 // whatever the moment, every file the data folder's manifest lists must hold exactly the
-// listed MD5, and the next start must complete the update. The content is signed and
-// rollback is on.
+// listed MD5, a kept-aside set (for rollback) must be whole, and the next start must
+// complete the update. The content is signed and rollback is on.
 //
 // The kill delays come from a seeded generator; the seed is printed and can be given
 // with ORVANE_E2E_SEED to replay a run.
@@ -129,6 +129,13 @@ TEST(CrashConsistency, KilledStartsLeaveAConsistentDataFolderAndTheNextStartComp
         if (cut.signal == SIGKILL) ++killed;
         else ASSERT_EQ(cut.exitCode, 0) << cut.Describe();
         ASSERT_EQ(Lines(ManifestProblems(data)), "") << "right after the kill";
+        // A kept-aside set with a manifest is whole: each file it lists is kept or still in place.
+        if (const std::optional<Manifest> kept = ReadManifest(data / ".previous" / "versions.csv")) {
+            for (const ManifestEntry& e : kept->entries) {
+                ASSERT_TRUE(FileMd5(data / ".previous" / e.path) == e.md5 || FileMd5(data / e.path) == e.md5)
+                    << "kept set lacks " << e.path;
+            }
+        }
         const std::size_t done = arrived(data);
         midUpdate += done > 0 && done < changed.size();
 
