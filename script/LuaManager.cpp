@@ -122,6 +122,15 @@ void LuaManager::StartGame() {
     const std::string parameter = gameParamProvider ? gameParamProvider() : std::string();
     try {
         LuaRef start = luaEnv->Global("GameMain.Start");
+        if (start.Type() != LUA_TFUNCTION) {
+            // Said plainly: calling it would only report "attempt to call a nil value".
+            Engine::Log::Error(std::string("script error in GameMain.Start: GameMain.Start is ") +
+                               lua_typename(luaEnv->L(), start.Type()) + ", not a function: the main module " +
+                               std::string(gameMainScriptName) +
+                               " must set the global table GameMain with a function Start");
+            startError = "GameMain.Start failed";
+            return;
+        }
         lua_State* L = luaEnv->L();
         start.Push(L);
         lua_pushlstring(L, parameter.data(), parameter.size());

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -63,7 +64,14 @@ TEST_F(LuaManagerTest, ErrorsOfTheMainModuleAndOfStartAreLoggedAndSwallowed) {
     const std::vector<Case> cases = {
         {"start raises", "GameMain = {}\nfunction GameMain.Start() error('boom in start') end", "boom in start",
          "script error in GameMain.Start: "},
-        {"no GameMain", "x = 1", "script error in GameMain.Start: ", "script error in GameMain.Start: "},
+        {"no GameMain", "x = 1",
+         "GameMain.Start is nil, not a function: the main module Start.Lua.GameMain must set the global table "
+         "GameMain with a function Start",
+         "script error in GameMain.Start: "},
+        {"a local GameMain", "local GameMain = {}\nfunction GameMain.Start() end\nreturn GameMain",
+         "GameMain.Start is nil, not a function", "script error in GameMain.Start: "},
+        {"Start not a function", "GameMain = {Start = 3}", "GameMain.Start is number, not a function",
+         "script error in GameMain.Start: "},
         // A failed main module leaves GameMain.Start uncalled.
         {"module raises", "error('boom in module')", "boom in module",
          "script error in require('Start.Lua.GameMain'): "},
@@ -77,7 +85,9 @@ TEST_F(LuaManagerTest, ErrorsOfTheMainModuleAndOfStartAreLoggedAndSwallowed) {
         EXPECT_EQ(cap.Count(LogLevel::Error, c.expected), 1u);
         EXPECT_EQ(cap.Count(LogLevel::Error, c.where), 1u);
         EXPECT_EQ(cap.Count(LogLevel::Error, "script error in "), 1u);
-        EXPECT_EQ(cap.Count(LogLevel::Error, "stack traceback:"), 1u) << "the line carries the traceback";
+        const bool raised = std::string_view(c.expected).find("not a function") == std::string_view::npos;
+        EXPECT_EQ(cap.Count(LogLevel::Error, "stack traceback:"), raised ? 1u : 0u)
+            << "a raised error's line carries the traceback";
         EXPECT_FALSE(Manager().gameStarted);
         EXPECT_FALSE(Manager().startError.empty());
         ASSERT_TRUE(Manager().luaEnv) << "the host keeps running";
