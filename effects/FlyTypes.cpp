@@ -15,6 +15,7 @@
 #include "effects/ParMove.h"
 #include "effects/SkelecionGraphicUtil.h"
 #include "effects/SkeletonParam.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -28,13 +29,6 @@ using Engine::TypeBuilder;
 using Engine::TypeKind;
 
 const std::string kPath = "Host.Orvane.";
-
-template <class T>
-TypeBuilder<T> Component(Registry& r, const std::string& name) {
-    auto type = r.Add<T>("Orvane::" + name, TypeKind::Class);
-    type.ScriptPath(kPath + name).template Base<Engine::Behaviour>().Factory(Engine::ComponentFactoryFor<T>());
-    return type;
-}
 
 /// The flights every fly-tool component offers.
 template <class T>
@@ -50,18 +44,18 @@ void FlyTransformMethods(TypeBuilder<T>& type) {
 }
 
 void RegisterFlyTools(Registry& r) {
-    auto tool = Component<FlyTool>(r, "FlyTool");
+    auto tool = Engine::AddBehaviourType<FlyTool>(r, "Orvane", "FlyTool");
     tool.Field("ease", &FlyTool::ease).Field("tween", &FlyTool::tween);
     FlyMethods(tool);
     FlyTransformMethods(tool);
     tool.Method("CancelFly", &FlyTool::CancelFly).Method("CompleteFly", &FlyTool::CompleteFly);
 
-    auto curve = Component<FlyToolAnimationCurve>(r, "FlyToolAnimationCurve");
+    auto curve = Engine::AddBehaviourType<FlyToolAnimationCurve>(r, "Orvane", "FlyToolAnimationCurve");
     curve.Field("curve", &FlyToolAnimationCurve::curve).Field("tween", &FlyToolAnimationCurve::tween);
     FlyMethods(curve);
     FlyTransformMethods(curve);
 
-    auto curveTool = Component<FlyCurveTool>(r, "FlyCurveTool");
+    auto curveTool = Engine::AddBehaviourType<FlyCurveTool>(r, "Orvane", "FlyCurveTool");
     curveTool.Field("Curve", &FlyCurveTool::Curve).Field("tween", &FlyCurveTool::tween);
     FlyMethods(curveTool);
     curveTool.Method("Dispose", &FlyCurveTool::Dispose);
@@ -76,7 +70,7 @@ void RegisterFlyTools(Registry& r) {
 }
 
 void RegisterBezier(Registry& r) {
-    Component<BezierFly>(r, "BezierFly")
+    Engine::AddBehaviourType<BezierFly>(r, "Orvane", "BezierFly")
         .Field("tween", &BezierFly::tween)
         .Field("ease", &BezierFly::ease)
         .Method("Fly", &BezierFly::Fly, {"start", "mid", "end", "count", "timeLength", "pathType", "callBack"});
@@ -92,7 +86,7 @@ void RegisterBezier(Registry& r) {
 
 void RegisterSkeletonParam(Registry& r) {
     using P = SkeletonParam;
-    Component<P>(r, "SkeletonParam")
+    Engine::AddBehaviourType<P>(r, "Orvane", "SkeletonParam")
         .Field("animator", &P::animator)
         .Field("skeletonAnim", &P::skeletonAnim)
         .Field("particleSystems", &P::particleSystems)
@@ -124,7 +118,7 @@ void RegisterSkeletonParam(Registry& r) {
 
 void RegisterHelpers(Registry& r) {
     using G = SkelecionGraphicUtil;
-    Component<G>(r, "SkelecionGraphicUtil")
+    Engine::AddBehaviourType<G>(r, "Orvane", "SkelecionGraphicUtil")
         .Field("skelecionGraphic", &G::skelecionGraphic)
         .Field("times", &G::times)
         .Field("flyTool", &G::flyTool)
@@ -133,16 +127,16 @@ void RegisterHelpers(Registry& r) {
         .Method("SetTimes", &G::SetTimes, {"content"})
         .Method("FlyPos", &G::FlyPos, {"tarPos", "time", "oncomplate"});
 
-    Component<AnimatorEvent>(r, "AnimatorEvent")
+    Engine::AddBehaviourType<AnimatorEvent>(r, "Orvane", "AnimatorEvent")
         .Field("OnEvent", &AnimatorEvent::OnEvent)
         .Method("Event", &AnimatorEvent::Event, {"_eventName"});
 
-    Component<EffectLayer>(r, "EffectLayer")
+    Engine::AddBehaviourType<EffectLayer>(r, "Orvane", "EffectLayer")
         .Field("particleSystems", &EffectLayer::particleSystems)
         .Method("SetOrderinLayer", &EffectLayer::SetOrderinLayer, {"order", "recursion"})
         .Method("Play", &EffectLayer::Play, {"isAll"});
 
-    Component<ParMove>(r, "ParMove")
+    Engine::AddBehaviourType<ParMove>(r, "Orvane", "ParMove")
         .Field("bornFlayPonts", &ParMove::bornFlayPonts)
         .Field("bornTweenTime", &ParMove::bornTweenTime)
         .Field("bornTweenEase", &ParMove::bornTweenEase)

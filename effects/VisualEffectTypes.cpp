@@ -4,6 +4,7 @@
 #include "effects/RippleEffect.h"
 #include "effects/RippleShader.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -21,10 +22,7 @@ void RegisterRipple(Registry& r) {
         .Constructor<>()
         .Field("position", &Droplet::position)
         .Field("time", &Droplet::time);
-    r.Add<RippleEffect>("Orvane::RippleEffect", TypeKind::Class)
-        .ScriptPath("Host.Orvane.RippleEffect")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<RippleEffect>())
+    Engine::AddBehaviourType<RippleEffect>(r, "Orvane", "RippleEffect")
         .Field("c", &RippleEffect::c)
         .Field("seaLevel", &RippleEffect::seaLevel)
         .Field("waveform", &RippleEffect::waveform)
@@ -41,20 +39,14 @@ void RegisterRipple(Registry& r) {
         .Method("Emit", &RippleEffect::Emit, {"x", "y"})
         .Method("SetSeaLevel", &RippleEffect::SetSeaLevel, {"seaLevel_"})
         .Method("UpdateShaderParameters", &RippleEffect::UpdateShaderParameters);
-    r.Add<ClickEmit>("Orvane::ClickEmit", TypeKind::Class)
-        .ScriptPath("Host.Orvane.ClickEmit")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<ClickEmit>())
+    Engine::AddBehaviourType<ClickEmit>(r, "Orvane", "ClickEmit")
         .Field("ripple", &ClickEmit::ripple)
         .Field("x", &ClickEmit::x)
         .Field("y", &ClickEmit::y);
 }
 
 void RegisterBlink(Registry& r) {
-    r.Add<PlayBlink>("Orvane::PlayBlink", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlayBlink")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlayBlink>())
+    Engine::AddBehaviourType<PlayBlink>(r, "Orvane", "PlayBlink")
         .Field("timeInterval", &PlayBlink::timeInterval)
         .Field("blinkCount", &PlayBlink::blinkCount)
         .Field("curBlickCount", &PlayBlink::curBlickCount)

@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -10,10 +11,7 @@ namespace Orvane {
 
 void RegisterKenoTypes(Engine::Registry& r) {
     using Engine::TypeKind;
-    r.Add<BallMovement>("Orvane::BallMovement", TypeKind::Class)
-        .ScriptPath("Host.Orvane.BallMovement")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<BallMovement>())
+    Engine::AddBehaviourType<BallMovement>(r, "Orvane", "BallMovement")
         .Field("numberLabel", &BallMovement::numberLabel)
         .Field("image", &BallMovement::image)
         .Field("_midPos", &BallMovement::_midPos)
@@ -26,10 +24,7 @@ void RegisterKenoTypes(Engine::Registry& r) {
         .Field("_num", &BallMovement::_num)
         .Method("Init", &BallMovement::Init,
                 {"num", "onMoveEnd", "midPos", "endPos", "rotateSpeed", "speed", "sprite", "color"});
-    r.Add<BallController>("Orvane::BallController", TypeKind::Class)
-        .ScriptPath("Host.Orvane.BallController")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<BallController>())
+    Engine::AddBehaviourType<BallController>(r, "Orvane", "BallController")
         .Field("startPos", &BallController::startPos)
         .Field("midPos", &BallController::midPos)
         .Field("endPos", &BallController::endPos)

@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -17,10 +18,7 @@ void RegisterLuckyWheelTypes(Engine::Registry& r) {
         .EnumValue("StopReady", State::StopReady)
         .EnumValue("End", State::End)
         .EnumValue("Stop", State::Stop);
-    r.Add<LuckyWheel>("Orvane::LuckyWheel", TypeKind::Class)
-        .ScriptPath("Host.Orvane.LuckyWheel")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<LuckyWheel>())
+    Engine::AddBehaviourType<LuckyWheel>(r, "Orvane", "LuckyWheel")
         .Field("node", &LuckyWheel::node)
         .Field("_velocity", &LuckyWheel::_velocity)
         .Field("_noneVelocity", &LuckyWheel::_noneVelocity)

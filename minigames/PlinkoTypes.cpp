@@ -1,4 +1,5 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -17,10 +18,7 @@ using Engine::Registry;
 using Engine::TypeKind;
 
 void RegisterPegs(Registry& r) {
-    r.Add<PlinkoNode>("Orvane::PlinkoNode", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlinkoNode")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlinkoNode>())
+    Engine::AddBehaviourType<PlinkoNode>(r, "Orvane", "PlinkoNode")
         .Field("leftLines", &PlinkoNode::leftLines)
         .Field("rightLines", &PlinkoNode::rightLines)
         .Field("left", &PlinkoNode::left)
@@ -35,18 +33,12 @@ void RegisterPegs(Registry& r) {
         .Method("GetNext", &PlinkoNode::GetNext, {"isLeft"})
         .Method("GetLines", [](PlinkoNode& n, bool isLeft) { return n.GetLines(isLeft); }, {"isLeft"})
         .Method("SetData", &PlinkoNode::SetData, {"column", "row"});
-    r.Add<PlinkoSpecialNode>("Orvane::PlinkoSpecialNode", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlinkoSpecialNode")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlinkoSpecialNode>())
+    Engine::AddBehaviourType<PlinkoSpecialNode>(r, "Orvane", "PlinkoSpecialNode")
         .Field("normal", &PlinkoSpecialNode::normal)
         .Field("special", &PlinkoSpecialNode::special)
         .Method("ShowNormal", &PlinkoSpecialNode::ShowNormal)
         .Method("ShowSpecial", &PlinkoSpecialNode::ShowSpecial);
-    r.Add<PlinkoCreator>("Orvane::PlinkoCreator", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlinkoCreator")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlinkoCreator>())
+    Engine::AddBehaviourType<PlinkoCreator>(r, "Orvane", "PlinkoCreator")
         .Field("LineCount", &PlinkoCreator::LineCount)
         .Field("ItemParent", &PlinkoCreator::ItemParent)
         .Field("template", &PlinkoCreator::template_)
@@ -83,10 +75,7 @@ void RegisterPaths(Registry& r) {
 }
 
 void RegisterBalls(Registry& r) {
-    r.Add<PlinkoBall>("Orvane::PlinkoBall", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlinkoBall")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlinkoBall>())
+    Engine::AddBehaviourType<PlinkoBall>(r, "Orvane", "PlinkoBall")
         .Field("moveSpeed", &PlinkoBall::moveSpeed)
         .Field("targetPosition", &PlinkoBall::targetPosition)
         .Field("move", &PlinkoBall::move)
@@ -109,10 +98,7 @@ void RegisterBalls(Registry& r) {
         .Method("Run", &PlinkoBall::Run, {"moveSpeed", "node", "onHit", "onHitBouns", "onMoveComplate"})
         .Method("CheckNextPosition", &PlinkoBall::CheckNextPosition)
         .Method("SetBallNextTarget", &PlinkoBall::SetBallNextTarget);
-    r.Add<PlinkonBallCreator>("Orvane::PlinkonBallCreator", TypeKind::Class)
-        .ScriptPath("Host.Orvane.PlinkonBallCreator")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<PlinkonBallCreator>())
+    Engine::AddBehaviourType<PlinkonBallCreator>(r, "Orvane", "PlinkonBallCreator")
         .Field("plinkoBall", &PlinkonBallCreator::plinkoBall)
         .Field("mineBall", &PlinkonBallCreator::mineBall)
         .Field("moveSpeed", &PlinkonBallCreator::moveSpeed)

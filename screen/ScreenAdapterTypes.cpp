@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -33,10 +34,7 @@ auto StateSetter(M ScreenAdapter::State::*member) {
 void RegisterScreenAdapter(Registry& r) {
     using A = ScreenAdapter;
     using S = ScreenAdapter::State;
-    r.Add<A>("Orvane::ScreenAdapter", TypeKind::Class)
-        .ScriptPath("Host.Orvane.ScreenAdapter")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<A>())
+    Engine::AddBehaviourType<A>(r, "Orvane", "ScreenAdapter")
         .Field("top", &A::top)
         .Field("bottom", &A::bottom)
         .Field("left", &A::left)
@@ -74,10 +72,7 @@ void RegisterScreenAdapter(Registry& r) {
 
 void RegisterSafeAreaRect(Registry& r) {
     using P = SafeAreaRect;
-    r.Add<P>("Orvane::SafeAreaRect", TypeKind::Class)
-        .ScriptPath("Host.Orvane.SafeAreaRect")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<P>())
+    Engine::AddBehaviourType<P>(r, "Orvane", "SafeAreaRect")
         .Field("_rect", &P::_rect)
         .Field("order", &P::order)
         .Field("scaler", &P::scaler)
@@ -92,10 +87,7 @@ void RegisterSafeAreaRect(Registry& r) {
 }
 
 void RegisterSafeAreaFamily(Registry& r) {
-    r.Add<SafeArea>("Orvane::SafeArea", TypeKind::Class)
-        .ScriptPath("Host.Orvane.SafeArea")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<SafeArea>())
+    Engine::AddBehaviourType<SafeArea>(r, "Orvane", "SafeArea")
         .Field("rect", &SafeArea::rect)
         .Field("island", &SafeArea::island)
         .Field("Max_Screen_Width", &SafeArea::Max_Screen_Width)
@@ -105,10 +97,7 @@ void RegisterSafeAreaFamily(Registry& r) {
         .Method("SetLand", &SafeArea::SetLand, {"island"})
         .Method("CheckLogic", &SafeArea::CheckLogic);
 
-    r.Add<ScreenBlack>("Orvane::ScreenBlack", TypeKind::Class)
-        .ScriptPath("Host.Orvane.ScreenBlack")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<ScreenBlack>())
+    Engine::AddBehaviourType<ScreenBlack>(r, "Orvane", "ScreenBlack")
         .StaticProperty("Instance", [] { return ScreenBlack::Instance(); })
         .Method("Startup", &ScreenBlack::Startup)
         .Method("DestroySelf", &ScreenBlack::DestroySelf)
@@ -119,10 +108,7 @@ void RegisterSafeAreaFamily(Registry& r) {
         .Method("SetRectInfo", &ScreenBlack::SetRectInfo, {"safeArea", "island"});
 
     using R = ScreenResolutionRatio;
-    r.Add<R>("Orvane::ScreenResolutionRatio", TypeKind::Class)
-        .ScriptPath("Host.Orvane.ScreenResolutionRatio")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<R>())
+    Engine::AddBehaviourType<R>(r, "Orvane", "ScreenResolutionRatio")
         .StaticProperty("Instance", [] { return R::Instance(); })
         .Method("Startup", &R::Startup)
         .Method("DestroySelf", &R::DestroySelf)
@@ -143,15 +129,9 @@ void RegisterSafeAreaFamily(Registry& r) {
 }
 
 void RegisterScreenHelpers(Registry& r) {
-    r.Add<AutoSetAnchorPosForIphonex>("Orvane::AutoSetAnchorPosForIphonex", TypeKind::Class)
-        .ScriptPath("Host.Orvane.AutoSetAnchorPosForIphonex")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<AutoSetAnchorPosForIphonex>())
+    Engine::AddBehaviourType<AutoSetAnchorPosForIphonex>(r, "Orvane", "AutoSetAnchorPosForIphonex")
         .Field("mCanvas", &AutoSetAnchorPosForIphonex::mCanvas);
-    r.Add<FullScreenHelper>("Orvane::FullScreenHelper", TypeKind::Class)
-        .ScriptPath("Host.Orvane.FullScreenHelper")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<FullScreenHelper>())
+    Engine::AddBehaviourType<FullScreenHelper>(r, "Orvane", "FullScreenHelper")
         .Field("isActiveInUpdate", &FullScreenHelper::isActiveInUpdate)
         .Field("rt", &FullScreenHelper::rt)
         .Method("SetToFullScreen", &FullScreenHelper::SetToFullScreen);

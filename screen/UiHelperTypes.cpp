@@ -1,5 +1,6 @@
 #include "engine/anim/LoopGridView.h"
 #include "engine/anim/LoopListView2.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
@@ -29,16 +30,8 @@ namespace {
 using Engine::Registry;
 using Engine::TypeKind;
 
-/// A component type under its own name in the global script namespace.
-template <class T>
-Engine::TypeBuilder<T> AddComponent(Registry& r, const std::string& name) {
-    auto t = r.Add<T>(name, TypeKind::Class);
-    t.ScriptPath("Host." + name).template Base<Engine::Behaviour>().Factory(Engine::ComponentFactoryFor<T>());
-    return t;
-}
-
 void RegisterRectUtility(Registry& r) {
-    AddComponent<UIRectUtility>(r, "UIRectUtility")
+    Engine::AddBehaviourType<UIRectUtility>(r, "", "UIRectUtility")
         .StaticProperty("Instance", [] { return UIRectUtility::Instance(); })
         .Method("Startup", &UIRectUtility::Startup)
         .Method("DestroySelf", &UIRectUtility::DestroySelf)
@@ -48,7 +41,7 @@ void RegisterRectUtility(Registry& r) {
 }
 
 void RegisterPointerRelays(Registry& r) {
-    AddComponent<UIDragHandler>(r, "UIDragHandler")
+    Engine::AddBehaviourType<UIDragHandler>(r, "", "UIDragHandler")
         .Field("OnPointerDownAction", &UIDragHandler::OnPointerDownAction)
         .Field("OnPointerClickAction", &UIDragHandler::OnPointerClickAction)
         .Field("OnPointerUpAction", &UIDragHandler::OnPointerUpAction)
@@ -63,8 +56,8 @@ void RegisterPointerRelays(Registry& r) {
         .Method("Sub", [](const UIDragHandler&, const Engine::Vector3& a, const Engine::Vector3& b) {
             return UIDragHandler::Sub(a, b);
         }, {"a", "b"});
-    AddComponent<UIDragComponent>(r, "UIDragComponent").Field("rectTransform", &UIDragComponent::rectTransform);
-    AddComponent<BtnLongPress>(r, "BtnLongPress")
+    Engine::AddBehaviourType<UIDragComponent>(r, "", "UIDragComponent").Field("rectTransform", &UIDragComponent::rectTransform);
+    Engine::AddBehaviourType<BtnLongPress>(r, "", "BtnLongPress")
         .Field("pressDurationTime", &BtnLongPress::pressDurationTime)
         .Field("onPress", &BtnLongPress::onPress)
         .Field("onClick", &BtnLongPress::onClick)
@@ -74,37 +67,37 @@ void RegisterPointerRelays(Registry& r) {
         .Field("isPress", &BtnLongPress::isPress)
         .Field("downTime", &BtnLongPress::downTime)
         .Field("timer", &BtnLongPress::timer);
-    AddComponent<ButtonClickPoint>(r, "ButtonClickPoint")
+    Engine::AddBehaviourType<ButtonClickPoint>(r, "", "ButtonClickPoint")
         .Field("OnPointClick", &ButtonClickPoint::OnPointClick)
         .Field("OnPointClickWordlPosition", &ButtonClickPoint::OnPointClickWordlPosition);
-    AddComponent<EventTriggerUtil>(r, "EventTriggerUtil")
+    Engine::AddBehaviourType<EventTriggerUtil>(r, "", "EventTriggerUtil")
         .Field("eventTrigger", &EventTriggerUtil::eventTrigger)
         .Field("onEvent", &EventTriggerUtil::onEvent);
 }
 
 void RegisterDisplayHelpers(Registry& r) {
-    AddComponent<ToggleUtil>(r, "ToggleUtil")
+    Engine::AddBehaviourType<ToggleUtil>(r, "", "ToggleUtil")
         .Field("toggle", &ToggleUtil::toggle)
         .Field("isOnShow", &ToggleUtil::isOnShow)
         .Field("isOnHide", &ToggleUtil::isOnHide)
         .Method("OnToggleValueChange", &ToggleUtil::OnToggleValueChange, {"ison"});
-    AddComponent<UIList>(r, "UIList")
+    Engine::AddBehaviourType<UIList>(r, "", "UIList")
         .Field("list", &UIList::list)
         .Method("GetLength", &UIList::GetLength)
         .Method("GetItem", &UIList::GetItem, {"index"})
         .Method("Add", &UIList::Add, {"target"})
         .Method("RemoveAt", &UIList::RemoveAt, {"index"});
-    AddComponent<ItemHeap>(r, "ItemHeap")
+    Engine::AddBehaviourType<ItemHeap>(r, "", "ItemHeap")
         .Field("xDistance", &ItemHeap::xDistance)
         .Field("yDistance", &ItemHeap::yDistance)
         .Method("RefreshItem", &ItemHeap::RefreshItem)
         .Method("ClearChild", &ItemHeap::ClearChild);
-    AddComponent<ChangeImageColor>(r, "ChangeImageColor")
+    Engine::AddBehaviourType<ChangeImageColor>(r, "", "ChangeImageColor")
         .Field("images", &ChangeImageColor::images)
         .Field("target", &ChangeImageColor::target)
         .Method("ChangeColor", &ChangeImageColor::ChangeColor)
         .Method("Reset", &ChangeImageColor::Reset);
-    AddComponent<TextLinkProcess>(r, "TextLinkProcess")
+    Engine::AddBehaviourType<TextLinkProcess>(r, "", "TextLinkProcess")
         .Field("ttp", &TextLinkProcess::ttp)
         .Field("clickCallBack", &TextLinkProcess::clickCallBack)
         .Field("uiCamPath", &TextLinkProcess::uiCamPath)
@@ -117,10 +110,10 @@ void RegisterLanguageTexts(Registry& r) {
         .EnumValue("English", Language::English)
         .EnumValue("Portuguese", Language::Portuguese)
         .EnumValue("Other", Language::Other);
-    AddComponent<ShowByLanguage>(r, "ShowByLanguage")
+    Engine::AddBehaviourType<ShowByLanguage>(r, "", "ShowByLanguage")
         .Field("languageId", &ShowByLanguage::languageId)
         .Field("showOnLaungeId", &ShowByLanguage::showOnLaungeId);
-    AddComponent<TxtCode>(r, "TxtCode")
+    Engine::AddBehaviourType<TxtCode>(r, "", "TxtCode")
         .StaticField("OnGetLocalizeText", &TxtCode::OnGetLocalizeText)
         .Field("key", &TxtCode::key)
         .Field("label", &TxtCode::label)
@@ -137,7 +130,7 @@ void ForwardPacing(Registry& r) {
 }
 
 void RegisterLoopViewPacing(Registry& r) {
-    AddComponent<ABaseLoopView>(r, "ABaseLoopView")
+    Engine::AddBehaviourType<ABaseLoopView>(r, "", "ABaseLoopView")
         .Field("enableIntervalDisplay", &ABaseLoopView::enableIntervalDisplay)
         .Field("displayCurve", &ABaseLoopView::displayCurve)
         .Field("displayOnePerTime", &ABaseLoopView::displayOnePerTime)
@@ -162,7 +155,7 @@ void RegisterFps(Registry& r) {
         .Constructor<>()
         .Field("textColor", &LabelStyle::textColor)
         .Field("fontSize", &LabelStyle::fontSize);
-    AddComponent<FPS>(r, "FPS")
+    Engine::AddBehaviourType<FPS>(r, "", "FPS")
         .Field("f_UpdateInterval", &FPS::f_UpdateInterval)
         .Field("f_LastInterval", &FPS::f_LastInterval)
         .Field("i_Frames", &FPS::i_Frames)

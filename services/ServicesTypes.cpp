@@ -5,6 +5,7 @@
 
 #include "boot/BootTypes.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -25,10 +26,7 @@ using Engine::TypeKind;
 
 // The managers' tasks run on the manager and answer their handles.
 void RegisterAttribution(Registry& r) {
-    r.Add<ADJustMgr>("Orvane::ADJustMgr", TypeKind::Class)
-        .ScriptPath("Host.Orvane.ADJustMgr")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<ADJustMgr>())
+    Engine::AddBehaviourType<ADJustMgr>(r, "Orvane", "ADJustMgr")
         .StaticProperty("Instance", [] { return ADJustMgr::Instance(); })
         .Method("Startup", &ADJustMgr::Startup)
         .Method("DestroySelf", &ADJustMgr::DestroySelf)
@@ -40,10 +38,7 @@ void RegisterAttribution(Registry& r) {
         .Method("AddEvent", &ADJustMgr::AddEvent, {"eventName"})
         .Method("AddDeposit", &ADJustMgr::AddDeposit, {"eventName", "amount", "currency"})
         .Method("AddEventWithParameter", &ADJustMgr::AddEventWithParameter, {"eventName", "key", "value"});
-    r.Add<AppsFlyerMgr>("Orvane::AppsFlyerMgr", TypeKind::Class)
-        .ScriptPath("Host.Orvane.AppsFlyerMgr")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<AppsFlyerMgr>())
+    Engine::AddBehaviourType<AppsFlyerMgr>(r, "Orvane", "AppsFlyerMgr")
         .StaticProperty("Instance", [] { return AppsFlyerMgr::Instance(); })
         .Method("Startup", &AppsFlyerMgr::Startup)
         .Method("DestroySelf", &AppsFlyerMgr::DestroySelf)
@@ -54,10 +49,7 @@ void RegisterAttribution(Registry& r) {
 
 // A message notification reads in scripts as (from, data table).
 void RegisterPush(Registry& r) {
-    r.Add<FireBaseMgr>("FireBaseMgr", TypeKind::Class)
-        .ScriptPath("Host.FireBaseMgr")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<FireBaseMgr>())
+    Engine::AddBehaviourType<FireBaseMgr>(r, "", "FireBaseMgr")
         .StaticProperty("Instance", [] { return FireBaseMgr::Instance(); })
         .Method("Startup", &FireBaseMgr::Startup)
         .Method("DestroySelf", &FireBaseMgr::DestroySelf)
@@ -83,25 +75,16 @@ void RegisterSharing(Registry& r) {
         .Method("ShareTextWithWhatsApp", &Share::ShareTextWithWhatsApp, {"text", "message"})
         .Method("SendSmsMessage", &Share::SendSmsMessage, {"phoneNumber", "message"})
         .Method("Dispose", &Share::Dispose);
-    r.Add<NativeGalleryHelper>("NativeGalleryHelper", TypeKind::Class)
-        .ScriptPath("Host.NativeGalleryHelper")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<NativeGalleryHelper>())
+    Engine::AddBehaviourType<NativeGalleryHelper>(r, "", "NativeGalleryHelper")
         .Method("SaveImage", &NativeGalleryHelper::SaveImage, {"image", "album", "filename", "callback"});
 }
 
 void RegisterWebView(Registry& r) {
-    r.Add<WebViewObject>("Orvane::WebViewObject", TypeKind::Class)
-        .ScriptPath("Host.Orvane.WebViewObject")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<WebViewObject>())
+    Engine::AddBehaviourType<WebViewObject>(r, "Orvane", "WebViewObject")
         .Property("Initialized", &WebViewObject::Initialized)
         .Property("url", &WebViewObject::url)
         .Method("LoadURL", &WebViewObject::LoadURL, {"url"});
-    r.Add<WebViewTool>("WebViewTool", TypeKind::Class)
-        .ScriptPath("Host.WebViewTool")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<WebViewTool>())
+    Engine::AddBehaviourType<WebViewTool>(r, "", "WebViewTool")
         .Field("webViewPrefab", &WebViewTool::webViewPrefab)
         .Method("LoadUrl", &WebViewTool::LoadUrl, {"url", "initCallBack"})
         .Method("ViewLoadUrl",
@@ -112,17 +95,11 @@ void RegisterWebView(Registry& r) {
 }
 
 void RegisterWebHostBridge(Registry& r) {
-    r.Add<WebGLReceiver>("Orvane::WebGLReceiver", TypeKind::Class)
-        .ScriptPath("Host.Orvane.WebGLReceiver")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<WebGLReceiver>())
+    Engine::AddBehaviourType<WebGLReceiver>(r, "Orvane", "WebGLReceiver")
         .Field("Inited", &WebGLReceiver::Inited)
         .Method("OnUrlCallback", &WebGLReceiver::OnUrlCallback, {"url"})
         .Method("Init", &WebGLReceiver::Init);
-    r.Add<WebGLManager>("Orvane::WebGLManager", TypeKind::Class)
-        .ScriptPath("Host.Orvane.WebGLManager")
-        .Base<Engine::Behaviour>()
-        .Factory(Engine::ComponentFactoryFor<WebGLManager>())
+    Engine::AddBehaviourType<WebGLManager>(r, "Orvane", "WebGLManager")
         .StaticProperty("Instance", [] { return WebGLManager::Instance(); })
         .Method("Startup", &WebGLManager::Startup)
         .Method("DestroySelf", &WebGLManager::DestroySelf)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/EffectsTypes.h"
+#include "engine/core/BehaviourType.h"
 #include "engine/core/ComponentFactory.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -31,13 +32,6 @@ using Engine::TypeKind;
 const std::string kPath = "Host.Orvane.";
 
 template <class T>
-TypeBuilder<T> Component(Registry& r, const std::string& name) {
-    auto type = r.Add<T>("Orvane::" + name, TypeKind::Class);
-    type.ScriptPath(kPath + name).template Base<Engine::Behaviour>().Factory(Engine::ComponentFactoryFor<T>());
-    return type;
-}
-
-template <class T>
 TypeBuilder<T> Record(Registry& r, const std::string& name) {
     auto type = r.Add<T>("Orvane::" + name, TypeKind::Struct);
     type.ScriptPath(kPath + name).template Constructor<>();
@@ -59,7 +53,7 @@ void RegisterSymbols(Registry& r) {
         .Field("textOld", &SymbolTextOldTemplate::textOld);
 
     using S = CommonSlotSymbol;
-    Component<S>(r, "CommonSlotSymbol")
+    Engine::AddBehaviourType<S>(r, "Orvane", "CommonSlotSymbol")
         .Field("commonSlotSymblId", &S::commonSlotSymblId)
         .Field("reelIndex", &S::reelIndex)
         .Field("imagesConfig", &S::imagesConfig)
@@ -79,7 +73,7 @@ void RegisterSymbols(Registry& r) {
         .Method("SetReelIndex", &S::SetReelIndex, {"reelIndex"})
         .Method("GetReelIndex", &S::GetReelIndex);
 
-    Component<Symbol>(r, "Symbol")
+    Engine::AddBehaviourType<Symbol>(r, "Orvane", "Symbol")
         .Field("skelecionGraphic", &Symbol::skelecionGraphic)
         .Field("rect", &Symbol::rect)
         .Field("symbolMultpl", &Symbol::symbolMultpl)
@@ -101,10 +95,10 @@ void RegisterSymbols(Registry& r) {
         .Method("ShowChild", &Symbol::ShowChild, {"childName"})
         .Method("HideChild", &Symbol::HideChild, {"childName"});
 
-    Component<PokerGroupItem>(r, "PokerGroupItem")
+    Engine::AddBehaviourType<PokerGroupItem>(r, "Orvane", "PokerGroupItem")
         .Field("pokerGroupItemId", &PokerGroupItem::pokerGroupItemId)
         .Method("GetID", &PokerGroupItem::GetID);
-    Component<m_btnBuyBonus>(r, "m_btnBuyBonus");
+    Engine::AddBehaviourType<m_btnBuyBonus>(r, "Orvane", "m_btnBuyBonus");
 }
 
 /// The timings and curves both creators publish, split where the common one adds its
@@ -148,13 +142,13 @@ void GridFields(TypeBuilder<T>& type) {
 void RegisterCommonReels(Registry& r) {
     Record<CurVeConfig>(r, "CurVeConfig").Field("curveName", &CurVeConfig::curveName).Field("curve", &CurVeConfig::curve);
     using Config = CommonSlotReelCurveConfig;
-    Component<Config>(r, "CommonSlotReelCurveConfig")
+    Engine::AddBehaviourType<Config>(r, "Orvane", "CommonSlotReelCurveConfig")
         .Field("curveConfig", &Config::curveConfig)
         .Field("dict", &Config::dict, Engine::ReadOnly)
         .Method("GetAnimationCurve", &Config::GetAnimationCurve, {"curveName"});
 
     using L = CommonSlotSymbolList;
-    Component<L>(r, "CommonSlotSymbolList")
+    Engine::AddBehaviourType<L>(r, "Orvane", "CommonSlotSymbolList")
         .Field("list", &L::list)
         .Field("curveConfig", &L::curveConfig)
         .Method("GetLength", &L::GetLength)
@@ -164,7 +158,7 @@ void RegisterCommonReels(Registry& r) {
         .Method("GetCurve", &L::GetCurve, {"name"});
 
     using C = SlotCommonCreator;
-    auto creator = Component<C>(r, "SlotCommonCreator");
+    auto creator = Engine::AddBehaviourType<C>(r, "Orvane", "SlotCommonCreator");
     creator.Field("creator", &C::creator);
     GridFields(creator);
     TimingsHead(creator);
@@ -180,7 +174,7 @@ void RegisterCommonReels(Registry& r) {
 }
 
 void RegisterSimpleReels(Registry& r) {
-    Component<SlotReelMgr>(r, "SlotReelMgr")
+    Engine::AddBehaviourType<SlotReelMgr>(r, "Orvane", "SlotReelMgr")
         .Field("reelCount", &SlotReelMgr::reelCount)
         .Field("reelWidth", &SlotReelMgr::reelWidth)
         .Field("symbolHeight", &SlotReelMgr::symbolHeight)
@@ -195,7 +189,7 @@ void RegisterSimpleReels(Registry& r) {
         .Field("isStop", &SlotReelMgr::isStop);
 
     using R = SlotReelConfig;
-    Component<R>(r, "SlotReelConfig")
+    Engine::AddBehaviourType<R>(r, "Orvane", "SlotReelConfig")
         .Field("reelMgr", &R::reelMgr)
         .Field("symbls", &R::symbls)
         .Field("symbolHeight", &R::symbolHeight)
@@ -211,7 +205,7 @@ void RegisterSimpleReels(Registry& r) {
         .Method("Init", &R::Init)
         .Method("Play", &R::Play);
 
-    Component<SlotRespinConfig>(r, "SlotRespinConfig")
+    Engine::AddBehaviourType<SlotRespinConfig>(r, "Orvane", "SlotRespinConfig")
         .Field("startCurve", &SlotRespinConfig::startCurve)
         .Field("loopCurve", &SlotRespinConfig::loopCurve)
         .Field("endCurve", &SlotRespinConfig::endCurve);
@@ -219,16 +213,16 @@ void RegisterSimpleReels(Registry& r) {
 
 void RegisterThemedReels(Registry& r) {
     using C = ThalorReelCreator;
-    auto creator = Component<C>(r, "ThalorReelCreator");
+    auto creator = Engine::AddBehaviourType<C>(r, "Orvane", "ThalorReelCreator");
     GridFields(creator);
     TimingsHead(creator);
     TimingsTail(creator);
     creator.Method("Create", &C::Create).Method("AddSymbol", &C::AddSymbol, {"reel", "symbolHight"});
 
-    Component<ThalorReel>(r, "ThalorReel").Field("creator", &ThalorReel::creator).Field("list", &ThalorReel::list);
+    Engine::AddBehaviourType<ThalorReel>(r, "Orvane", "ThalorReel").Field("creator", &ThalorReel::creator).Field("list", &ThalorReel::list);
 
     using S = ThalorSymbol;
-    Component<S>(r, "ThalorSymbol")
+    Engine::AddBehaviourType<S>(r, "Orvane", "ThalorSymbol")
         .Field("creator", &S::creator)
         .Field("index", &S::index)
         .Field("symbolId", &S::symbolId)
