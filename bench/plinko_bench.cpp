@@ -7,12 +7,11 @@
 // many moving objects.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
@@ -24,26 +23,6 @@
 #include "minigames/PlinkoCreator.h"
 #include "minigames/PlinkoNode.h"
 #include "minigames/PlinkonBallCreator.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; g++ sees only the new/free pairing inside
-// inlined callers and warns about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,11 +69,11 @@ template <class Body>
 Measure Frames(benchmark::State& state, Engine::Runtime& runtime, Body&& check) {
     Measure m;
     for (auto _ : state) {
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = Bench::allocationCount.load(std::memory_order_relaxed);
         const auto begin = std::chrono::steady_clock::now();
         runtime.Step(kFrame);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
-        m.allocs += allocations.load(std::memory_order_relaxed) - before;
+        m.allocs += Bench::allocationCount.load(std::memory_order_relaxed) - before;
         m.seconds += elapsed.count();
         state.SetIterationTime(elapsed.count());
     }

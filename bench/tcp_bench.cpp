@@ -21,41 +21,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <span>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Log.h"
 #include "net/StreamBuffer.h"
 #include "net/StreamBufferPool.h"
 #include "net/VbTcpNetwork.h"
-
-namespace {
-
-std::atomic<std::uint64_t> gAllocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; g++ sees only the new/free pairing inside
-// inlined callers and warns about it.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -138,7 +115,7 @@ void BM_ReceivePath(benchmark::State& state) {
     while (packets < 200000) session.net->UpdateNetwork();  // warm the pools
 
     const std::uint64_t startPackets = packets;
-    const std::uint64_t startAllocations = gAllocations.load();
+    const std::uint64_t startAllocations = Bench::allocationCount.load();
     // Packets per UpdateNetwork: a batch beyond the pool's limit of idle arrays cannot all
     // be kept when it is returned, so the receive thread allocates again for the excess.
     std::uint64_t maxBatch = 0;
@@ -156,7 +133,7 @@ void BM_ReceivePath(benchmark::State& state) {
     const std::uint64_t delivered = packets - startPackets;
     state.SetItemsProcessed(static_cast<std::int64_t>(delivered));
     state.counters["allocs/packet"] =
-        static_cast<double>(gAllocations.load() - startAllocations) / static_cast<double>(delivered);
+        static_cast<double>(Bench::allocationCount.load() - startAllocations) / static_cast<double>(delivered);
     state.counters["max batch"] = static_cast<double>(maxBatch);
     state.counters["in batches>500"] = static_cast<double>(inLargeBatches) / static_cast<double>(delivered);
     benchmark::DoNotOptimize(checksum);
@@ -179,14 +156,14 @@ void BM_SendPath(benchmark::State& state) {
     const int kBatch = static_cast<int>(state.range(0));
     state.counters["idle arrays"] = CustomDataStruct::StreamBufferPool::bufferCount();
     std::uint64_t sent = 0;
-    const std::uint64_t startAllocations = gAllocations.load();
+    const std::uint64_t startAllocations = Bench::allocationCount.load();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) session.net->SendMessage(frame);
         sent += static_cast<std::uint64_t>(kBatch) * frame.size();
         while (received.load(std::memory_order_relaxed) < sent) std::this_thread::yield();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBatch);
-    state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - startAllocations) /
+    state.counters["allocs/frame"] = static_cast<double>(Bench::allocationCount.load() - startAllocations) /
                                      static_cast<double>(state.iterations() * static_cast<std::uint64_t>(kBatch));
 }
 // 100 frames at a time (many per game frame), and bursts of 10,000, which outrun the
