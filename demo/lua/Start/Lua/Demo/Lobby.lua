@@ -50,6 +50,7 @@ function Lobby.New(parent, handlers)
         Ui.Text(markGo.transform, "Code", string.upper(mark[1]), {anchor = {0.5, 0.5}, size = {120, 80}}, 40)
         local show = markGo:AddComponent("ShowByLanguage")
         show.showOnLaungeId = mark[2]
+        show.languageId = 1  -- the language when none is stored: English, as Texts.Language says
     end
     return self
 end
