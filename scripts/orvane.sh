@@ -70,10 +70,16 @@ case "$cmd" in
       # updates, and downloads each game on its first entry.
       www=build/demo-www
       rm -rf "$www" build/demo-remote-package build/demo-remote-data && mkdir -p "$www"
-      coproc content_server { exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" 2>/dev/null; }
-      content_pid="$content_server_PID"
+      python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" > build/demo-www.log 2>/dev/null &
+      content_pid=$!
       trap 'kill -TERM "$demo_server_pid" "$content_pid" 2>/dev/null; wait "$demo_server_pid" "$content_pid" 2>/dev/null || true' EXIT
-      read -r -t 30 _ _ _ _ _ content_port _ <&"${content_server[0]}" || { echo "content server did not start" >&2; exit 1; }
+      content_port=""
+      for _ in $(seq 300); do
+        content_port="$(sed -n 's/^Serving HTTP on [^ ]* port \([0-9]*\).*/\1/p' build/demo-www.log)"
+        [[ -n "$content_port" ]] && break
+        sleep 0.1
+      done
+      [[ -n "$content_port" ]] || { echo "content server did not start" >&2; exit 1; }
       python3 - "http://127.0.0.1:$content_port" <<'PY'
 import re, sys
 text = open("demo/pack.json").read()
