@@ -13,7 +13,7 @@ import multiprocessing
 import os
 import sys
 
-from drawkit import (Canvas, circle, ellipse, gradient, grow, hex_colour, inner_band, intersect, mix,
+from drawkit import (Canvas, circle, clamp01, ellipse, gradient, grow, hex_colour, inner_band, intersect, mix,
                      moved, outline, polygon, radial, rotated, rounded_box, segment, star, star_points,
                      subtract, union, vertical, with_alpha)
 from glyphs import text_shapes
@@ -325,7 +325,7 @@ def draw_wheel(c, cx, cy, radius, colours, rim_width, bulbs):
         base = colours[k]
         shade = mix(mix(base, WHITE, 0.25), mix(base, BLACK, 0.3), d / inner)
         edge = min(a - k * span, (k + 1) * span - a) * d  # distance to the nearest divider
-        t = clamp((line_half + 0.5 - edge))
+        t = clamp01((line_half + 0.5 - edge))
         return mix(shade, GOLD_LIGHT, t)
 
     c.draw(circle(cx, cy, inner), segments)
@@ -340,10 +340,6 @@ def draw_wheel(c, cx, cy, radius, colours, rim_width, bulbs):
     shadow(c, hub, dy=radius * 0.01, blur=radius * 0.04)
     sphere(c, cx, cy, radius * 0.13, GOLD_LIGHT, GOLD, GOLD_DARK, rim=hex_colour("#7a430e"))
     c.draw(star(cx, cy, radius * 0.08, radius * 0.035), gradient([(0.0, hex_colour("#ff8a8a")), (1.0, RED_DARK)], 0, cy - radius * 0.08, 0, cy + radius * 0.08))
-
-
-def clamp(v):
-    return 0.0 if v < 0.0 else 1.0 if v > 1.0 else v
 
 
 WHEEL_COLOURS = [hex_colour(h) for h in ("#e63946", "#f4a261", "#2a9d8f", "#8e44ad", "#f1c40f", "#3a86ff",
@@ -398,7 +394,6 @@ def flag(w, h, paint_field):
     field = Canvas(w, h)
     paint_field(field, w, h)
     # the field, clipped to the card
-    f = card[0]
     c.draw(card, lambda x, y: field_colour(field, x, y))
     c.draw(inner_band(card, 2), with_alpha(INK, 0.45))
     gloss(c, card, 6, 5, w - 6, h * 0.45, 0.25)
@@ -513,12 +508,8 @@ def frame(w, h):
     return c
 
 
-def symbol_canvas(w, h):
-    return Canvas(w, h)
-
-
 def sym_cherry(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     stem = hex_colour("#2f7d32")
     for shape in (segment(66, 112, 98, 36, 5), segment(120, 116, 100, 36, 5)):
         c.draw(grow(shape, 3), INK)
@@ -536,7 +527,7 @@ def sym_cherry(w, h):
 
 
 def sym_lemon(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     body = rotated(union(ellipse(90, 92, 62, 46), circle(28, 92, 9), circle(152, 92, 9)), 90, 92, -0.3)
     body = grow(body, 1)
     shadow(c, body, dy=5, blur=10, alpha=0.35)
@@ -550,8 +541,7 @@ def sym_lemon(w, h):
 
 
 def sym_bell(w, h):
-    c = symbol_canvas(w, h)
-    outline_pts = [(90, 22)]
+    c = Canvas(w, h)
     # the bell's side as a curve from the crown down to the flared lip (right half, mirrored)
     right = []
     for i in range(13):
@@ -577,7 +567,7 @@ def sym_bell(w, h):
 
 
 def sym_bar(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     plate = rounded_box(14, 50, 166, 130, 18)
     shadow(c, plate, dy=5, blur=10, alpha=0.4)
     c.draw(grow(plate, 3), INK)
@@ -589,13 +579,13 @@ def sym_bar(w, h):
 
 
 def sym_seven(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     draw_seven(c, 92, 92, 72)
     return c
 
 
 def sym_diamond(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     top, girdle, tip = 42, 78, 154
     outer = [(24, girdle), (56, top), (124, top), (156, girdle), (90, tip)]
     gem = grow(polygon(outer), 2)
@@ -630,12 +620,12 @@ def faceted_star(c, cx, cy, outer, inner, light, dark, round_by):
         mid = math.atan2((a[1] + b[1]) / 2 - cy, (a[0] + b[0]) / 2 - cx)
         lit = 0.5 + 0.5 * math.cos(mid - sun) + (0.12 if i % 2 else -0.12)
         facet = intersect(polygon([(cx, cy), a, b]), body)
-        c.draw(facet, mix(dark, light, clamp(lit)))
+        c.draw(facet, mix(dark, light, clamp01(lit)))
     return body
 
 
 def sym_star(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     outline_shape = grow(star(90, 96, 80, 36), 9)
     shadow(c, outline_shape, dy=5, blur=10, alpha=0.4)
     c.draw(outline_shape, INK)
@@ -645,7 +635,7 @@ def sym_star(w, h):
 
 
 def sym_crown(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     base_y, band_top, band_bottom = 118, 116, 146
     pts = [(26, base_y), (20, 52), (56, 86), (90, 34), (124, 86), (160, 52), (154, base_y)]
     crown = grow(polygon(pts), 4)
