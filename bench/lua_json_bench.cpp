@@ -4,6 +4,8 @@
 // directions; the summary prints our speed over cjson's. Each run is measured twice: with the
 // Lua collector running as usual (its work counts), and with the collector stopped and a full
 // collection every few calls outside the timed part (the modules' own work only, steadier).
+// Both modules run in a state made as the host makes its script states (pooled allocator); the
+// "libc." runs repeat the decode in a state with the C library's allocator (luaL_newstate).
 //
 //   lua_json_bench [benchmark flags] [path/to/game_config.json]
 //
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "bench/RateReporter.h"
+#include "script/LuaStateMemory.h"
 #include "script/modules/luajson/LuaRapidJson.h"
 
 namespace {
@@ -53,7 +56,7 @@ std::optional<fs::path> FindDocument(int argc, char** argv) {
 /// One Lua state holding both modules, the document text and a decoded copy of it.
 class Modules {
 public:
-    explicit Modules(std::string text) : state_(luaL_newstate()), text_(std::move(text)) {
+    Modules(lua_State* state, std::string text) : state_(state), text_(std::move(text)) {
         lua_State* L = state_.get();
         luaL_openlibs(L);
         luaL_requiref(L, "rapidjson", luaopen_rapidjson, 1);
@@ -137,15 +140,16 @@ public:
     RatioReporter() : RateReporter("bytes_per_second") {}
     void Finalize() override {
         RateReporter::Finalize();
-        for (const char* direction : {"decode", "encode"})
-            for (const char* mode : {"/0", "/1"}) {
-                const double ours = Rate(std::string("rapidjson.") + direction + mode);
-                const double theirs = Rate(std::string("cjson.") + direction + mode);
-                if (ours > 0 && theirs > 0)
-                    std::printf("%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", direction,
-                                mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
-                                theirs / 1e6, ours / theirs);
-            }
+        for (const char* state : {"", "libc."})
+            for (const char* direction : {"decode", "encode"})
+                for (const char* mode : {"/0", "/1"}) {
+                    const double ours = Rate(std::string(state) + "rapidjson." + direction + mode);
+                    const double theirs = Rate(std::string(state) + "cjson." + direction + mode);
+                    if (ours > 0 && theirs > 0)
+                        std::printf("%s%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", state, direction,
+                                    mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
+                                    theirs / 1e6, ours / theirs);
+                }
     }
 };
 
@@ -162,7 +166,8 @@ int main(int argc, char** argv) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::printf("document: %s (%zu bytes)\n", path->string().c_str(), text.size());
 
-    Modules modules(std::move(text));
+    Modules modules(Orvane::NewPooledLuaState(), text);
+    Modules libcModules(luaL_newstate(), std::move(text));
     for (const char* module : {"rapidjson", "cjson"}) {
         if (!modules.Has(module)) {
             std::printf("%s is not available; its runs are skipped\n", module);
@@ -176,6 +181,15 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string(module) + ".encode").c_str(), RunCall, std::ref(modules), module, "encode",
                                      "decoded")
+            ->Arg(0)
+            ->Arg(1)
+            ->MinWarmUpTime(0.5)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const char* module : {"rapidjson", "cjson"}) {
+        if (!libcModules.Has(module)) continue;
+        benchmark::RegisterBenchmark((std::string("libc.") + module + ".decode").c_str(), RunCall, std::ref(libcModules),
+                                     module, "decode", "document")
             ->Arg(0)
             ->Arg(1)
             ->MinWarmUpTime(0.5)
