@@ -7,28 +7,42 @@
 #include <memory>
 #include <new>
 
+#ifdef __has_include
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace Orvane {
 
 namespace {
 
-// Under a sanitizer every block goes to the C library, so that it still sees each use after
-// free and each overrun of a Lua block.
+// Under AddressSanitizer the pool keeps working (so that its own bookkeeping is what the
+// sanitizer checks), with every byte that is not part of a live block poisoned: a free block,
+// the unused rest of a slab, and a redzone of one granule after each block. A use after free
+// or an overrun of a pooled block is then reported as for the C library's blocks.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolSmallBlocks = false;
+#define ORVANE_POOL_ASAN 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kPoolSmallBlocks = false;
-#else
-constexpr bool kPoolSmallBlocks = true;
+#if __has_feature(address_sanitizer)
+#define ORVANE_POOL_ASAN 1
 #endif
+#endif
+
+#ifdef ORVANE_POOL_ASAN
+constexpr std::size_t kRedzone = 16;
+void Poison(const void* p, std::size_t n) { __asan_poison_memory_region(p, n); }
+void Unpoison(const void* p, std::size_t n) { __asan_unpoison_memory_region(p, n); }
 #else
-constexpr bool kPoolSmallBlocks = true;
+constexpr std::size_t kRedzone = 0;
+void Poison(const void*, std::size_t) {}
+void Unpoison(const void*, std::size_t) {}
 #endif
 
 class SmallBlockPool {
 public:
     static constexpr std::size_t kGranule = 16;
-    static constexpr std::size_t kMaxSmall = kPoolSmallBlocks ? 512 : 0;
+    static constexpr std::size_t kMaxSmall = 512;
     static constexpr std::size_t kClasses = kMaxSmall / kGranule + 1;
     static constexpr std::size_t kSlabBytes = 64 * 1024;
 
@@ -37,6 +51,7 @@ public:
     SmallBlockPool& operator=(const SmallBlockPool&) = delete;
     ~SmallBlockPool() {
         while (slabs_) {
+            Unpoison(slabs_, kSlabBytes);
             Slab* next = slabs_->next;
             std::free(slabs_);
             slabs_ = next;
@@ -66,10 +81,19 @@ private:
     };
     static constexpr std::size_t kSlabHeader = (sizeof(Slab) + kGranule - 1) / kGranule * kGranule;
 
-    static std::size_t ClassOf(std::size_t size) noexcept { return (size + kGranule - 1) / kGranule - 1; }
+    /// The size class of a block of `size` bytes (with its redzone under ASan).
+    static std::size_t ClassOf(std::size_t size) noexcept { return (size + kRedzone + kGranule - 1) / kGranule - 1; }
+    static std::size_t ClassBytes(std::size_t c) noexcept { return (c + 1) * kGranule; }
 
     void* New(std::size_t size) noexcept {
-        void* p = size <= kMaxSmall ? NewSmall(ClassOf(size)) : std::malloc(size);
+        void* p = nullptr;
+        if (size <= kMaxSmall) {
+            p = NewSmall(ClassOf(size));
+            if (p) Unpoison(p, size);
+        } else {
+            p = std::malloc(size);
+            if (p) largeBytes_ += size;
+        }
         if (p) ++live_;
         return p;
     }
@@ -77,18 +101,33 @@ private:
     void Free(void* p, std::size_t size) noexcept {
         --live_;
         if (size > kMaxSmall) {
+            largeBytes_ -= size;
             std::free(p);
             return;
         }
-        auto* block = static_cast<FreeBlock*>(p);
         const std::size_t c = ClassOf(size);
+        PushFree(c, p);
+    }
+
+    void PushFree(std::size_t c, void* p) noexcept {
+        Unpoison(p, sizeof(FreeBlock));
+        auto* block = static_cast<FreeBlock*>(p);
         block->next = free_[c];
         free_[c] = block;
+        Poison(p, ClassBytes(c));
     }
 
     void* Resize(void* p, std::size_t osize, std::size_t nsize) noexcept {
-        if (osize > kMaxSmall && nsize > kMaxSmall) return std::realloc(p, nsize);
-        if (osize <= kMaxSmall && nsize <= kMaxSmall && ClassOf(osize) == ClassOf(nsize)) return p;
+        if (osize > kMaxSmall && nsize > kMaxSmall) {
+            void* q = std::realloc(p, nsize);
+            if (q) largeBytes_ += nsize - osize;  // wraps back correctly when shrinking
+            return q;
+        }
+        if (osize <= kMaxSmall && nsize <= kMaxSmall && ClassOf(osize) == ClassOf(nsize)) {
+            Poison(p, ClassBytes(ClassOf(osize)));
+            Unpoison(p, nsize);
+            return p;
+        }
         void* q = New(nsize);
         if (!q) return nullptr;  // the old block stays valid, as realloc's does
         std::memcpy(q, p, osize < nsize ? osize : nsize);
@@ -98,27 +137,29 @@ private:
 
     void* NewSmall(std::size_t c) noexcept {
         if (FreeBlock* block = free_[c]) {
+            Unpoison(block, sizeof(FreeBlock));
             free_[c] = block->next;
             return block;
         }
-        const std::size_t bytes = (c + 1) * kGranule;
+        const std::size_t bytes = ClassBytes(c);
         if (static_cast<std::size_t>(end_ - cursor_) < bytes) {
-            // The rest of the current slab goes onto the free lists of the sizes it still holds.
+            // The rest of the current slab goes onto the free lists of the sizes it still holds
+            // (whole granules: a class of `rest` bytes, without the redzone ClassOf adds).
             while (static_cast<std::size_t>(end_ - cursor_) >= kGranule) {
                 const std::size_t rest = static_cast<std::size_t>(end_ - cursor_);
-                const std::size_t rc = ClassOf(rest < kMaxSmall ? rest : kMaxSmall);
-                const std::size_t take = (rc + 1) * kGranule;
-                auto* block = reinterpret_cast<FreeBlock*>(cursor_);
-                block->next = free_[rc];
-                free_[rc] = block;
-                cursor_ += take;
+                const std::size_t largest = ClassBytes(ClassOf(kMaxSmall));
+                const std::size_t rc = (rest < largest ? rest : largest) / kGranule - 1;
+                PushFree(rc, cursor_);
+                cursor_ += ClassBytes(rc);
             }
             auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
             if (!slab) return nullptr;
             slab->next = slabs_;
             slabs_ = slab;
+            ++slabCount_;
             cursor_ = reinterpret_cast<char*>(slab) + kSlabHeader;
             end_ = reinterpret_cast<char*>(slab) + kSlabBytes;
+            Poison(cursor_, static_cast<std::size_t>(end_ - cursor_));
         }
         void* p = cursor_;
         cursor_ += bytes;
@@ -130,9 +171,14 @@ private:
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     std::size_t live_ = 0;
+    std::size_t largeBytes_ = 0;  // live blocks from the C library
+    std::size_t slabCount_ = 0;
 
 public:
     bool ownedByState_ = false;  // set once the state exists
+
+    /// Bytes held from the C library: every slab (its free blocks included) and the large blocks.
+    std::size_t HeldBytes() const noexcept { return slabCount_ * kSlabBytes + largeBytes_; }
 };
 
 /// luaL_newstate's panic function: the message, then the process aborts (Lua does that).
@@ -190,6 +236,12 @@ lua_State* NewPooledLuaState() {
     lua_atpanic(L, &Panic);
     lua_setwarnf(L, WarnOff, L);
     return L;
+}
+
+std::size_t PooledLuaStateBytes(lua_State* L) {
+    void* ud = nullptr;
+    if (lua_getallocf(L, &ud) != &SmallBlockPool::Allocate) return 0;
+    return static_cast<const SmallBlockPool*>(ud)->HeldBytes();
 }
 
 }  // namespace Orvane

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/LuaStateMemory.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -126,7 +127,7 @@ struct LuaClose {
 class PbModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lua_.reset(luaL_newstate());
+        lua_.reset(Orvane::NewPooledLuaState());  // as the host makes its script states
         L = lua_.get();
         luaL_openlibs(L);
         luaL_requiref(L, "pb", luaopen_pb, 0);
