@@ -318,9 +318,9 @@ void EncodeField(Codec& c, ByteBuffer& out, const Type* owner, const Field* f, i
             const int itemType = lua_rawgeti(L, idx, i);
             if (itemType == LUA_TNIL) break;
             EncodeValue(c, out, f, item, false, itemType);
-            lua_settop(L, idx);
+            lua_pop(L, 1);
         }
-        lua_settop(L, idx);
+        lua_pop(L, 1);
     }
 }
 
@@ -334,18 +334,12 @@ void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
     const int base = lua_gettop(L);
     luaL_checkstack(L, static_cast<int>(t->Fields().size()) + 16, "pb: nesting");
     // Field-number order, so the bytes do not depend on the table's history.
-    int top = base;
     for (const auto& field : t->Fields()) {
         const Field* f = field.get();
         if (f->Dead()) continue;
         PushFieldName(c, f);
         const int type = lua_rawget(L, table);
-        if (type == LUA_TNIL) {
-            lua_settop(L, top);
-            continue;
-        }
-        EncodeField(c, out, t, f, ++top, type);
-        lua_settop(L, top);
+        if (type != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L), type);
     }
     lua_settop(L, base);
     --c.depth;
