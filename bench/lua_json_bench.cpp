@@ -4,6 +4,9 @@
 // directions; the summary prints our speed over cjson's. Each run is measured twice: with the
 // Lua collector running as usual (its work counts), and with the collector stopped and a full
 // collection every few calls outside the timed part (the modules' own work only, steadier).
+// Both modules run in a state made as the host makes its script states (pooled allocator); the
+// "libc." runs repeat the decode in a state with the C library's allocator (luaL_newstate).
+// Before the runs it prints the memory of one decode/free cycle per module and state.
 //
 //   lua_json_bench [benchmark flags] [path/to/game_config.json]
 //
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "bench/RateReporter.h"
+#include "script/LuaStateMemory.h"
 #include "script/modules/luajson/LuaRapidJson.h"
 
 namespace {
@@ -53,7 +57,7 @@ std::optional<fs::path> FindDocument(int argc, char** argv) {
 /// One Lua state holding both modules, the document text and a decoded copy of it.
 class Modules {
 public:
-    explicit Modules(std::string text) : state_(luaL_newstate()), text_(std::move(text)) {
+    Modules(lua_State* state, std::string text) : state_(state), text_(std::move(text)) {
         lua_State* L = state_.get();
         luaL_openlibs(L);
         luaL_requiref(L, "rapidjson", luaopen_rapidjson, 1);
@@ -94,6 +98,34 @@ public:
             lua_getglobal(L, (std::string("decoded_") + module).c_str());
         else
             lua_getglobal(L, argument);
+    }
+
+    /// Memory of one decode/free cycle of `module`: Lua's count of its objects and the bytes the
+    /// state holds from the C library (pooled states only), before, with the decoded value
+    /// kept, and after it is dropped and collected.
+    void PrintMemory(const char* state, const char* module) {
+        lua_State* L = state_.get();
+        const auto figures = [&](const char* when) {
+            lua_gc(L, LUA_GCCOLLECT);
+            const double lua = lua_gc(L, LUA_GCCOUNT) + lua_gc(L, LUA_GCCOUNTB) / 1024.0;
+            const std::size_t held = Orvane::PooledLuaStateBytes(L);
+            std::printf("  %-7s Lua objects %8.1f KB", when, lua);
+            if (held > 0) std::printf(", held from the C library %8.1f KB", static_cast<double>(held) / 1024);
+            std::printf("\n");
+        };
+        std::printf("memory, %s state, one %s.decode kept then dropped:\n", state, module);
+        figures("before");
+        Push(module, "decode", "document");
+        if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+            std::printf("  decode failed: %s\n", lua_tostring(L, -1));
+            lua_pop(L, 1);
+            return;
+        }
+        lua_setglobal(L, "kept");
+        figures("kept");
+        lua_pushnil(L);
+        lua_setglobal(L, "kept");
+        figures("dropped");
     }
 
     lua_State* L() { return state_.get(); }
@@ -137,15 +169,16 @@ public:
     RatioReporter() : RateReporter("bytes_per_second") {}
     void Finalize() override {
         RateReporter::Finalize();
-        for (const char* direction : {"decode", "encode"})
-            for (const char* mode : {"/0", "/1"}) {
-                const double ours = Rate(std::string("rapidjson.") + direction + mode);
-                const double theirs = Rate(std::string("cjson.") + direction + mode);
-                if (ours > 0 && theirs > 0)
-                    std::printf("%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", direction,
-                                mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
-                                theirs / 1e6, ours / theirs);
-            }
+        for (const char* state : {"", "libc."})
+            for (const char* direction : {"decode", "encode"})
+                for (const char* mode : {"/0", "/1"}) {
+                    const double ours = Rate(std::string(state) + "rapidjson." + direction + mode);
+                    const double theirs = Rate(std::string(state) + "cjson." + direction + mode);
+                    if (ours > 0 && theirs > 0)
+                        std::printf("%s%s (%s): rapidjson %.1f MB/s, cjson %.1f MB/s, ratio %.2fx\n", state, direction,
+                                    mode[1] == '0' ? "collector running" : "collections outside", ours / 1e6,
+                                    theirs / 1e6, ours / theirs);
+                }
     }
 };
 
@@ -162,7 +195,8 @@ int main(int argc, char** argv) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::printf("document: %s (%zu bytes)\n", path->string().c_str(), text.size());
 
-    Modules modules(std::move(text));
+    Modules modules(Orvane::NewPooledLuaState(), text);
+    Modules libcModules(luaL_newstate(), std::move(text));
     for (const char* module : {"rapidjson", "cjson"}) {
         if (!modules.Has(module)) {
             std::printf("%s is not available; its runs are skipped\n", module);
@@ -181,8 +215,27 @@ int main(int argc, char** argv) {
             ->MinWarmUpTime(0.5)
             ->Unit(benchmark::kMicrosecond);
     }
+    for (const char* module : {"rapidjson", "cjson"}) {
+        if (!libcModules.Has(module)) continue;
+        benchmark::RegisterBenchmark((std::string("libc.") + module + ".decode").c_str(), RunCall, std::ref(libcModules),
+                                     module, "decode", "document")
+            ->Arg(0)
+            ->Arg(1)
+            ->MinWarmUpTime(0.5)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const char* module : {"rapidjson", "cjson"}) {
+        if (modules.Has(module)) modules.PrintMemory("pooled", module);
+        if (libcModules.Has(module)) libcModules.PrintMemory("libc", module);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The pool keeps the blocks of the collector's peak during the runs (garbage of many
+    // decodes waiting for a cycle), not only of one decoded value.
+    lua_gc(modules.L(), LUA_GCCOLLECT);
+    std::printf("memory, pooled state after the runs: Lua objects %.1f KB, held from the C library %.1f KB\n",
+                lua_gc(modules.L(), LUA_GCCOUNT) + lua_gc(modules.L(), LUA_GCCOUNTB) / 1024.0,
+                static_cast<double>(Orvane::PooledLuaStateBytes(modules.L())) / 1024);
     benchmark::Shutdown();
     return 0;
 }

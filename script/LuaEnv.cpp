@@ -6,6 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "script/LuaStateMemory.h"
 #include "script/bind/Binder.h"
 #include "script/bind/ScriptError.h"
 
@@ -123,7 +124,7 @@ int LuaRef::Type() const {
 // ---- LuaEnv -----------------------------------------------------------------------------
 
 std::unique_ptr<LuaEnv> LuaEnv::Create() {
-    lua_State* L = luaL_newstate();
+    lua_State* L = NewPooledLuaState();
     if (!L) return nullptr;
     auto env = std::make_unique<LuaEnv>(L);
     lua_pushcfunction(L, &OpenEverything);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/LuaStateMemory.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -126,7 +127,7 @@ struct LuaClose {
 class PbModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lua_.reset(luaL_newstate());
+        lua_.reset(Orvane::NewPooledLuaState());  // as the host makes its script states
         L = lua_.get();
         luaL_openlibs(L);
         luaL_requiref(L, "pb", luaopen_pb, 0);
@@ -341,6 +342,30 @@ TEST_F(PbModuleTest, DecodeSkipsUnknownFieldsAndAcceptsBothRepeatedForms) {
         {"return dump(pb.decode('legacy.Sub', ''))", "{}"},
     };
     for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+}
+
+// Tables of repeated fields are sized from the run of values that starts them and map entries
+// are read key-then-value directly: values further on, other entry layouts and repeated keys
+// still decode completely.
+TEST_F(PbModuleTest, RepeatedValuesApartAndMapEntriesInAnyLayoutDecodeCompletely) {
+    const Case cases[] = {
+        // list (2) values before and after a singular field (1), the last one empty.
+        {"return dump(pb.decode('game.Holder', pb.fromhex('12 02 08 01 0A 02 08 07 12 02 08 02 12 00')))",
+         "{inner={a=7},list={{a=1},{a=2},{a=0}}}"},
+        // suits (17): packed, then a scalar, then packed again and one unpacked value.
+        {"local t = pb.decode('game.Scalars', pb.fromhex('8A 01 01 01 08 05 8A 01 02 02 01 88 01 02'))"
+         " return dump(t.suits) .. ' ' .. t.i32",
+         "{\"HEARTS\",\"SPADES\",\"HEARTS\",\"SPADES\"} 5"},
+        // scores (1) entries: key first; value first; a repeated key (the later wins); an unknown
+        // field inside an entry; between them a suits (3) entry.
+        {"local t = pb.decode('game.WithMap', pb.fromhex('0A 05 0A 01 61 10 01 1A 04 08 01 10 02 0A 05 10 03 0A 01 62'"
+         " .. '0A 05 0A 01 61 10 09 0A 07 0A 01 63 10 04 20 07')) return dump(t.scores) .. ' ' .. dump(t.suits)",
+         "{a=9,b=3,c=4} {\"SPADES\"}"},
+        // A message-valued entry, and one whose value has the wrong wire type.
+        {"return dump(pb.decode('game.WithMap', pb.fromhex('12 06 08 07 12 02 08 03')).by_id)", "{7={a=3}}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+    EXPECT_NE(ErrorOf("pb.decode('game.WithMap', pb.fromhex('0A 04 0A 01 61 15'))").find("type mismatch"), std::string::npos);
 }
 
 TEST_F(PbModuleTest, DecodeIntoAGivenTable) {

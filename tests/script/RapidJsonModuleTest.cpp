@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "script/LuaStateMemory.h"
 #include "script/modules/luajson/LuaRapidJson.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,7 @@ end
 class RapidJsonModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        state_.reset(luaL_newstate());
+        state_.reset(Orvane::NewPooledLuaState());  // as the host makes its script states
         lua_State* L = state_.get();
         luaL_openlibs(L);
         luaL_requiref(L, "rapidjson", luaopen_rapidjson, 0);

@@ -248,6 +248,7 @@ private:
             case kByContents: break;
         }
         ws_.frames.push_back(frame);
+        opened_ = true;
         return true;
     }
 
@@ -284,20 +285,30 @@ private:
     bool Step() {
         const std::size_t depth = ws_.frames.size();
         Frame& frame = ws_.frames.back();  // valid until Value() opens a frame
-        // After each value: false on an error; else true when a table was opened.
-        const auto opened = [&](bool ok) { return !ok || ws_.frames.size() != depth; };
+        // The loops keep the frame's fields in locals (the Lua calls could otherwise change them,
+        // as far as the compiler knows) and store them back when a table was opened.
+        const int table = frame.table;
+        unsigned written = frame.written;
         switch (frame.kind) {
-            case kArray:
-                while (frame.next <= frame.end) {
-                    lua_rawgeti(L_, frame.table, frame.next++);
-                    ++frame.written;
-                    const bool ok = Value();
-                    if (opened(ok)) return ok;
+            case kArray: {
+                const lua_Integer end = frame.end;
+                for (lua_Integer next = frame.next; next <= end;) {
+                    lua_rawgeti(L_, table, next++);
+                    ++written;
+                    opened_ = false;
+                    if (!Value()) return false;
+                    if (opened_) {
+                        Frame& parent = ws_.frames[depth - 1];
+                        parent.next = next;
+                        parent.written = written;
+                        return true;
+                    }
                 }
-                sink_.EndArray(frame.written);
+                sink_.EndArray(written);
                 break;
+            }
             case kObject:
-                while (lua_next(L_, frame.table)) {
+                while (lua_next(L_, table)) {
                     if (lua_type(L_, -2) != LUA_TSTRING) {
                         lua_pop(L_, 1);
                         continue;
@@ -306,11 +317,15 @@ private:
                     const char* key = lua_tolstring(L_, -2, &n);
                     if (!FitsSize(n)) return Fail(EncodeError::StringTooLong);
                     sink_.Key(key, static_cast<rapidjson::SizeType>(n));
-                    ++frame.written;
-                    const bool ok = Value();
-                    if (opened(ok)) return ok;
+                    ++written;
+                    opened_ = false;
+                    if (!Value()) return false;
+                    if (opened_) {
+                        ws_.frames[depth - 1].written = written;
+                        return true;
+                    }
                 }
-                sink_.EndObject(frame.written);
+                sink_.EndObject(written);
                 break;
             case kSortedObject:
                 while (frame.next < frame.end) {
@@ -318,8 +333,9 @@ private:
                     sink_.Key(key.data, static_cast<rapidjson::SizeType>(key.size));
                     ++frame.written;
                     lua_pushvalue(L_, key.value);
-                    const bool ok = Value();
-                    if (opened(ok)) return ok;
+                    opened_ = false;
+                    if (!Value()) return false;
+                    if (opened_) return true;  // `frame` may have moved: not used again
                 }
                 ws_.keys.resize(frame.keysBegin);
                 sink_.EndObject(frame.written);
@@ -336,6 +352,7 @@ private:
     Workspace& ws_;
     Sink& sink_;
     EncodeStatus status_;
+    bool opened_ = false;                            // the last Value() opened a table
     const void* shared_[2] = {};                     // the shared object and array metatables
     Kind sharedKind_[2] = {kByContents, kByContents};  // what their __jsontype says
 };

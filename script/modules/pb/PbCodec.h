@@ -47,6 +47,8 @@ void PushDefaults(Codec& c, const Type* t);
 /// Pushes a new table for a decoded message of type `t` (sized for its fields; with the
 /// defaults metatable under use_default_metatable).
 void PushNewMessage(Codec& c, const Type* t);
+/// PushNewMessage without making room on the stack: the caller has made room for 8 values.
+void PushNewMessageTable(Codec& c, const Type* t);
 /// After decoding into a table made by PushNewMessage: fills in what the options say for
 /// the fields that were absent (defaults, empty repeated fields, default messages).
 /// `present` marks fields known to be there (bit Field::index); others are looked up.
@@ -64,11 +66,15 @@ inline void PushFieldName(Codec& c, const Field* f) {
     f->nameSlot = slot;
 }
 /// Replaces the value on top with what t's decode hook returns (when set and enabled).
-void ApplyDecodeHook(Codec& c, const Type* t);
+void RunDecodeHook(Codec& c, const Type* t);
+inline void ApplyDecodeHook(Codec& c, const Type* t) {
+    if (c.opt.hooks && t->hasDecodeHook) RunDecodeHook(c, t);
+}
 
 /// Decodes [p, end) as fields of `t` into the table at `tableIdx`; returns the fields read
-/// (bit Field::index, for the first 64 fields).
-std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx);
+/// (bit Field::index, for the first 64 fields). `fresh`: the table was just made by
+/// PushNewMessage (so it holds no field yet); else values are added to what it holds.
+std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx, bool fresh);
 /// Appends the encoding of the table at `tableIdx` as a `t` message (no tag or length).
 void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx);
 /// Pushes the value at `idx` after t's encode hook (the value itself when no hook applies).

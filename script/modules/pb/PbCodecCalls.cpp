@@ -46,10 +46,10 @@ int DecodeBody(lua_State* L) {
     c.base = job->data;
     if (job->intoTable) {
         lua_pushvalue(L, 2);
-        DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
+        DecodeMessage(c, job->type, job->data, job->data + job->size, -1, false);
     } else {
         PushNewMessage(c, job->type);
-        const std::uint64_t present = DecodeMessage(c, job->type, job->data, job->data + job->size, -1);
+        const std::uint64_t present = DecodeMessage(c, job->type, job->data, job->data + job->size, -1, true);
         FinishMessage(c, job->type, -1, present);
     }
     if (job->topHooks) ApplyDecodeHook(c, job->type);

@@ -39,11 +39,17 @@ const char* WireName(std::uint32_t wire) {
           Offset(c, at), WireName(WireTypeOf(f->kind)), FieldTypeName(f->kind), WireName(wire));
 }
 
-std::uint64_t Varint(Codec& c, const char*& p, const char* end) {
+std::uint64_t VarintSlow(Codec& c, const char*& p, const char* end) {
     const char* at = p;
     std::uint64_t v = 0;
     if (!ReadVarint(p, end, v)) Raise(c, "invalid varint value at offset %I", Offset(c, at));
     return v;
+}
+
+// Tags and most values are one byte.
+inline std::uint64_t Varint(Codec& c, const char*& p, const char* end) {
+    if (p < end && static_cast<unsigned char>(*p) < 0x80) return static_cast<unsigned char>(*p++);
+    return VarintSlow(c, p, end);
 }
 
 std::uint32_t Fixed32(Codec& c, const char*& p, const char* end) {
@@ -119,7 +125,7 @@ void PushEnum(Codec& c, const Type* et, std::int32_t value) {
 // Decodes fields of t into `table` up to `end` (or the end of group `group`); the fields
 // read are marked in `present` (bit Field::index, for the first 64 fields).
 const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end, int table, std::uint64_t group,
-                         const char* groupAt, std::uint64_t& present);
+                         const char* groupAt, std::uint64_t& present, bool fresh);
 
 // Reads one value of f's type (its wire type already checked) and pushes it.
 const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) {
@@ -151,9 +157,9 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
         const char* at = p;
         const char* payloadEnd = Length(c, p, end);
         EnterNested(c, at);
-        PushNewMessage(c, f->type);
+        PushNewMessageTable(c, f->type);
         std::uint64_t present = 0;
-        DecodeFields(c, f->type, p, payloadEnd, lua_gettop(L), 0, nullptr, present);
+        DecodeFields(c, f->type, p, payloadEnd, lua_gettop(L), 0, nullptr, present, true);
         FinishMessage(c, f->type, -1, present);
         --c.depth;
         ApplyDecodeHook(c, f->type);
@@ -162,9 +168,9 @@ const char* ReadValue(Codec& c, const Field* f, const char* p, const char* end) 
     }
     case FieldType::Group: {
         EnterNested(c, p);
-        PushNewMessage(c, f->type);
+        PushNewMessageTable(c, f->type);
         std::uint64_t present = 0;
-        p = DecodeFields(c, f->type, p, end, lua_gettop(L), static_cast<std::uint64_t>(f->number), p, present);
+        p = DecodeFields(c, f->type, p, end, lua_gettop(L), static_cast<std::uint64_t>(f->number), p, present, true);
         FinishMessage(c, f->type, -1, present);
         --c.depth;
         ApplyDecodeHook(c, f->type);
@@ -216,16 +222,17 @@ void PushNewContainer(Codec& c, const Field* f, int table, int metatable, int ar
     lua_rawset(L, table);
 }
 
-// How many fields numbered like f come from p (a tag) to end, for sizing a repeated field's
-// table before its first value is read. Counting stops at malformed input (decoding reports
-// it when it gets there) and at a group.
+// How many fields numbered like f follow one another from p (a tag), for sizing a repeated
+// field's table before its first value is read (writers put a repeated field's values
+// together; values further on only make the table grow). Counting stops at another field, at
+// malformed input (decoding reports it when it gets there) and at a group.
 int CountFields(const Field* f, const char* p, const char* end) {
     int n = 0;
     std::uint64_t v = 0;
     while (p < end && n < (1 << 24)) {
         std::uint64_t tag = 0;
-        if (!ReadVarint(p, end, tag)) break;
-        if ((tag >> 3) == static_cast<std::uint64_t>(f->number)) ++n;
+        if (!ReadVarint(p, end, tag) || (tag >> 3) != static_cast<std::uint64_t>(f->number)) break;
+        ++n;
         switch (tag & 7) {
         case kWireVarint:
             if (!ReadVarint(p, end, v)) return n;
@@ -268,6 +275,22 @@ const char* DecodeMapEntry(Codec& c, const Field* keyField, const Field* valueFi
     const char* at = p;
     const char* entryEnd = Length(c, p, end);
     EnterNested(c, at);
+    // The usual entry: the key, then the value, and nothing else.
+    if (keyField != nullptr && valueField != nullptr && p < entryEnd &&
+        static_cast<unsigned char>(*p) == ((1u << 3) | WireTypeOf(keyField->kind))) {
+        const char* q = ReadValue(c, keyField, p + 1, entryEnd);
+        if (q < entryEnd && static_cast<unsigned char>(*q) == ((2u << 3) | WireTypeOf(valueField->kind))) {
+            q = ReadValue(c, valueField, q + 1, entryEnd);
+            if (q == entryEnd) {
+                if (lua_type(L, map + 1) == LUA_TNUMBER && lua_tonumber(L, map + 1) != lua_tonumber(L, map + 1))
+                    Raise(c, "invalid map key at offset %I", Offset(c, at));
+                lua_rawset(L, map);
+                --c.depth;
+                return entryEnd;
+            }
+        }
+        lua_settop(L, map);  // anything else: read again the general way
+    }
     lua_pushnil(L);
     lua_pushnil(L);
     while (p < entryEnd) {
@@ -314,15 +337,17 @@ bool SameTagFollows(const char*& p, const char* end, std::uint64_t tag) {
 
 // Reads a repeated or map field's value at p (its tag at tagAt) and the values of the same
 // tag that directly follow, appending them to the field's table.
+// `first`: the table is known to hold no value of the field yet.
 const char* DecodeRepeated(Codec& c, const Field* f, std::uint64_t tag, const char* p, const char* end, int table,
-                           const char* tagAt) {
+                           const char* tagAt, bool first) {
     lua_State* L = c.L;
     const auto wire = static_cast<std::uint32_t>(tag & 7);
     if (f->IsMap()) {
         if (wire != kWireBytes) Mismatch(c, f, wire, tagAt);
         const Field* keyField = f->type->FindField(std::uint64_t{1});
         const Field* valueField = f->type->FindField(std::uint64_t{2});
-        if (!PushContainer(c, f, table)) PushNewContainer(c, f, table, c.mapMetatable, 0, CountFields(f, tagAt, end));
+        if (first || !PushContainer(c, f, table))
+            PushNewContainer(c, f, table, c.mapMetatable, 0, CountFields(f, tagAt, end));
         do p = DecodeMapEntry(c, keyField, valueField, p, end);
         while (SameTagFollows(p, end, tag));
         lua_pop(L, 1);
@@ -331,11 +356,11 @@ const char* DecodeRepeated(Codec& c, const Field* f, std::uint64_t tag, const ch
     const bool packed = wire == kWireBytes && IsPackable(f->kind);
     if (!packed && wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
     const char* payloadEnd = packed ? Length(c, p, end) : nullptr;
-    if (!PushContainer(c, f, table))
+    if (first || !PushContainer(c, f, table))
         PushNewContainer(c, f, table, c.arrayMetatable, packed ? PackedCount(f, p, payloadEnd) : CountFields(f, tagAt, end),
                          0);
     const int array = lua_gettop(L);
-    auto n = static_cast<lua_Integer>(lua_rawlen(L, array));
+    auto n = first ? lua_Integer{0} : static_cast<lua_Integer>(lua_rawlen(L, array));
     if (packed) {
         while (p < payloadEnd) {
             p = ReadValue(c, f, p, payloadEnd);
@@ -351,8 +376,9 @@ const char* DecodeRepeated(Codec& c, const Field* f, std::uint64_t tag, const ch
     return p;
 }
 
+// `fresh`: the table was made for this message (it holds only what was decoded into it).
 const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end, int table, std::uint64_t group,
-                         const char* groupAt, std::uint64_t& present) {
+                         const char* groupAt, std::uint64_t& present, bool fresh) {
     lua_State* L = c.L;
     while (p < end) {
         const char* tagAt = p;
@@ -369,9 +395,11 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
             p = SkipField(c, wire, number, p, end, tagAt);
             continue;
         }
-        if (f->index < 64) present |= std::uint64_t{1} << f->index;
+        const std::uint64_t bit = f->index < 64 ? std::uint64_t{1} << f->index : 0;
+        const bool first = fresh && bit != 0 && (present & bit) == 0;
+        present |= bit;
         if (f->repeated) {
-            p = DecodeRepeated(c, f, tag, p, end, table, tagAt);
+            p = DecodeRepeated(c, f, tag, p, end, table, tagAt, first);
             continue;
         }
         if (wire != WireTypeOf(f->kind)) Mismatch(c, f, wire, tagAt);
@@ -391,9 +419,9 @@ const char* DecodeFields(Codec& c, const Type* t, const char* p, const char* end
 
 }  // namespace
 
-std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx) {
+std::uint64_t DecodeMessage(Codec& c, const Type* t, const char* p, const char* end, int tableIdx, bool fresh) {
     std::uint64_t present = 0;
-    DecodeFields(c, t, p, end, lua_absindex(c.L, tableIdx), 0, nullptr, present);
+    DecodeFields(c, t, p, end, lua_absindex(c.L, tableIdx), 0, nullptr, present, fresh);
     return present;
 }
 

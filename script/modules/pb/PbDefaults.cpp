@@ -219,6 +219,7 @@ void CopyAbsentDefaults(Codec& c, const Type* t, int table, std::uint64_t presen
         return;
     }
     // The schema's defaults: only fields that can have one, and only those not read.
+    if ((t->ScalarFieldBits() & ~present) == 0 && !t->HasUntrackedFields()) return;
     int defaults = 0;
     for (const auto& field : t->Fields()) {
         const Field* f = field.get();
@@ -249,8 +250,12 @@ void CopyAbsentDefaults(Codec& c, const Type* t, int table, std::uint64_t presen
 }  // namespace
 
 void PushNewMessage(Codec& c, const Type* t) {
+    luaL_checkstack(c.L, 8, "pb");
+    PushNewMessageTable(c, t);
+}
+
+void PushNewMessageTable(Codec& c, const Type* t) {
     lua_State* L = c.L;
-    luaL_checkstack(L, 8, "pb");
     lua_createtable(L, 0, static_cast<int>(t->Fields().size()));
     if (ModeOf(c, t) == DefaultMode::Metatable) {
         PushMetatable(c, t);
@@ -265,7 +270,7 @@ void FinishMessage(Codec& c, const Type* t, int tableIdx, std::uint64_t present)
     if (mode == DefaultMode::Copy) CopyAbsentDefaults(c, t, table, present);
     const bool arrays = c.opt.decodeDefaultArray || (mode != DefaultMode::None && t->proto3);
     const bool messages = c.opt.decodeDefaultMessage && c.defaultPathLength < kMaxNesting;
-    if (!arrays && !messages) return;
+    if (!messages && (!arrays || ((t->RepeatedFieldBits() & ~present) == 0 && !t->HasUntrackedFields()))) return;
     if (messages) c.defaultPath[c.defaultPathLength++] = t;
     for (const auto& field : t->Fields()) {
         const Field* f = field.get();
@@ -297,8 +302,7 @@ void FinishMessage(Codec& c, const Type* t, int tableIdx, std::uint64_t present)
     if (messages) --c.defaultPathLength;
 }
 
-void ApplyDecodeHook(Codec& c, const Type* t) {
-    if (!c.opt.hooks || !t->hasDecodeHook) return;
+void RunDecodeHook(Codec& c, const Type* t) {
     lua_State* L = c.L;
     if (lua_rawgetp(L, c.decodeHooks, t) != LUA_TFUNCTION) {
         lua_pop(L, 1);

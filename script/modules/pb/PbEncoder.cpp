@@ -114,14 +114,16 @@ inline std::uint64_t ScalarBitsHooked(Codec& c, const Field* f, int idx) {
     return bits;
 }
 
-void EncodeNested(Codec& c, ByteBuffer& out, const Field* f, int idx) {
+// `type`: the Lua type of the value at idx.
+void EncodeNested(Codec& c, ByteBuffer& out, const Field* f, int idx, int type) {
     lua_State* L = c.L;
     const bool hooked = c.opt.encodeHooks && f->type->hasEncodeHook;
     if (hooked) {
         PushAfterEncodeHook(c, f->type, idx);
         idx = lua_gettop(L);
+        type = lua_type(L, idx);
     }
-    if (lua_type(L, idx) != LUA_TTABLE) WrongKind(c, f, "table", idx);
+    if (type != LUA_TTABLE) WrongKind(c, f, "table", idx);
     if (f->kind == FieldType::Group) {
         AppendVarint(L, out, Tag(f, kWireGroupStart));
         EncodeMessage(c, out, f->type, idx);
@@ -135,15 +137,15 @@ void EncodeNested(Codec& c, ByteBuffer& out, const Field* f, int idx) {
     if (hooked) lua_pop(L, 1);
 }
 
-// One value with its tag; proto3 zeros are left out when skipZero.
-void EncodeValue(Codec& c, ByteBuffer& out, const Field* f, int idx, bool skipZero) {
+// One value (of Lua type `type`) with its tag; proto3 zeros are left out when skipZero.
+void EncodeValue(Codec& c, ByteBuffer& out, const Field* f, int idx, bool skipZero, int type) {
     lua_State* L = c.L;
     switch (f->kind) {
     case FieldType::Message:
-    case FieldType::Group: EncodeNested(c, out, f, idx); return;
+    case FieldType::Group: EncodeNested(c, out, f, idx, type); return;
     case FieldType::String:
     case FieldType::Bytes: {
-        if (lua_type(L, idx) != LUA_TSTRING) WrongKind(c, f, "string", idx);
+        if (type != LUA_TSTRING) WrongKind(c, f, "string", idx);
         std::size_t len = 0;
         const char* s = lua_tolstring(L, idx, &len);
         if (skipZero && len == 0) return;
@@ -165,8 +167,8 @@ void EncodeEntry(Codec& c, ByteBuffer& out, const Field* f, const Field* key, co
                  int valueIdx) {
     AppendVarint(c.L, out, Tag(f, kWireBytes));
     const std::size_t start = BeginLength(c.L, out);
-    EncodeValue(c, out, key, keyIdx, false);
-    EncodeValue(c, out, value, valueIdx, false);
+    EncodeValue(c, out, key, keyIdx, false, lua_type(c.L, keyIdx));
+    EncodeValue(c, out, value, valueIdx, false, lua_type(c.L, valueIdx));
     EndLength(c.L, out, start);
 }
 
@@ -299,20 +301,23 @@ void EncodePacked(Codec& c, ByteBuffer& out, const Field* f, int array) {
         EndLength(L, out, start);
 }
 
-void EncodeField(Codec& c, ByteBuffer& out, const Type* owner, const Field* f, int idx) {
+void EncodeField(Codec& c, ByteBuffer& out, const Type* owner, const Field* f, int idx, int type) {
     lua_State* L = c.L;
     if (!f->repeated) {
-        EncodeValue(c, out, f, idx, owner->proto3 && f->oneof == 0 && !c.opt.encodeDefaultValues);
+        EncodeValue(c, out, f, idx, owner->proto3 && f->oneof == 0 && !c.opt.encodeDefaultValues, type);
         return;
     }
-    if (lua_type(L, idx) != LUA_TTABLE) WrongKind(c, f, "table", idx);
+    if (type != LUA_TTABLE) WrongKind(c, f, "table", idx);
     if (f->IsMap()) {
         EncodeMap(c, out, f, idx);
     } else if (f->packed) {
         EncodePacked(c, out, f, idx);
     } else {
-        for (lua_Integer i = 1; lua_rawgeti(L, idx, i) != LUA_TNIL; ++i) {
-            EncodeValue(c, out, f, lua_gettop(L), false);
+        const int item = idx + 1;  // where each element is pushed (idx is the top)
+        for (lua_Integer i = 1;; ++i) {
+            const int itemType = lua_rawgeti(L, idx, i);
+            if (itemType == LUA_TNIL) break;
+            EncodeValue(c, out, f, item, false, itemType);
             lua_pop(L, 1);
         }
         lua_pop(L, 1);
@@ -333,7 +338,8 @@ void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
         const Field* f = field.get();
         if (f->Dead()) continue;
         PushFieldName(c, f);
-        if (lua_rawget(L, table) != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L));
+        const int type = lua_rawget(L, table);
+        if (type != LUA_TNIL) EncodeField(c, out, t, f, lua_gettop(L), type);
     }
     lua_settop(L, base);
     --c.depth;

@@ -67,8 +67,7 @@ const char* Type::KindName() const {
     return mapEntry ? "map" : "message";
 }
 
-const Field* Type::FindField(std::uint64_t number) const {
-    if (number < byNumber_.size()) return byNumber_[number];
+const Field* Type::FindSparseField(std::uint64_t number) const {
     if (number < kDenseLimit) return nullptr;
     const auto it = std::lower_bound(fields_.begin(), fields_.end(), number,
                                      [](const std::unique_ptr<Field>& f, std::uint64_t n) {
@@ -130,6 +129,14 @@ void Type::Reset() noexcept {
 }
 
 void Type::Reindex() noexcept {
+    scalarBits_ = 0;
+    repeatedBits_ = 0;
+    for (std::size_t i = 0; i < fields_.size() && i < 64; ++i) {
+        const Field& f = *fields_[i];
+        const bool message = f.kind == FieldType::Message || f.kind == FieldType::Group;
+        if (f.repeated) repeatedBits_ |= std::uint64_t{1} << i;
+        else if (f.oneof == 0 && !message) scalarBits_ |= std::uint64_t{1} << i;
+    }
     try {
         BuildIndexes();
     } catch (...) {  // out of memory: no index may keep pointers to removed fields

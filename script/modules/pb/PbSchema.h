@@ -90,7 +90,15 @@ struct Type {
 
     /// Fields in field-number order.
     const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
-    const Field* FindField(std::uint64_t number) const;
+    /// Bits (Field::index) of the singular scalar fields outside a oneof (those a default can
+    /// be copied for) and of the repeated fields; only the first 64 fields have bits.
+    std::uint64_t ScalarFieldBits() const { return scalarBits_; }
+    std::uint64_t RepeatedFieldBits() const { return repeatedBits_; }
+    /// More than 64 fields: the bits above do not cover them all.
+    bool HasUntrackedFields() const { return fields_.size() > 64; }
+    const Field* FindField(std::uint64_t number) const {
+        return number < byNumber_.size() ? byNumber_[number] : FindSparseField(number);
+    }
     const Field* FindField(std::string_view fieldName) const;
 
     /// Enum values in declaration order; the first is the proto3 default.
@@ -112,9 +120,12 @@ private:
     // Rebuilds the lookup indexes; on failure (out of memory) they are left empty, so a
     // lookup finds nothing rather than a removed field. Never throws.
     void Reindex() noexcept;
+    const Field* FindSparseField(std::uint64_t number) const;
     void BuildIndexes();
 
     std::vector<std::unique_ptr<Field>> fields_;
+    std::uint64_t scalarBits_ = 0;
+    std::uint64_t repeatedBits_ = 0;
     std::vector<Field*> byNumber_;                         // dense index for small numbers
     std::unordered_map<std::string_view, Field*> byName_;  // views into the fields' names
     std::vector<EnumValue> values_;
