@@ -1,41 +1,16 @@
 #!/usr/bin/env python3
 """Writes the loading screen's art (demo/loading/*.png): plain shapes in the demo's colours.
 
-Only the standard library is used (zlib + struct write the PNGs), so the art can be
+Only the standard library is used (drawkit.write_png writes the PNGs), so the art can be
 remade anywhere: python3 demo/tools/make_loading_art.py
 """
 import math
 import os
-import struct
-import zlib
+
+from drawkit import hex_colour, mix, write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "loading")
 SUPER = 4  # samples per pixel side for smooth edges
-
-
-def write_png(path, width, height, pixel_rows):
-    """pixel_rows: list of rows (top first), each a bytes object of width * 4 RGBA bytes."""
-    raw = bytearray()
-    previous = bytes(width * 4)
-    for y, row in enumerate(pixel_rows):
-        if y == 0:
-            raw.append(0)
-            raw += row
-        else:  # filter "Up": flat areas become zeros and pack small
-            raw.append(2)
-            raw += bytes((a - b) & 0xFF for a, b in zip(row, previous))
-        previous = row
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def render(name, width, height, shade):
@@ -61,14 +36,6 @@ def render(name, width, height, shade):
             row += bytes(max(0, min(255, round(v * 255))) for v in colour + [alpha])
         rows.append(bytes(row))
     write_png(os.path.join(OUT, name + ".png"), width, height, rows)
-
-
-def hex_colour(text, alpha=1.0):
-    return tuple(int(text[i:i + 2], 16) / 255 for i in (1, 3, 5)) + (alpha,)
-
-
-def mix(a, b, t):
-    return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
 def rounded_rect_inside(x, y, w, h, radius, inset=0.0):
