@@ -120,44 +120,48 @@ local function LoadSkeletonData()
 end
 
 local function Build(ctx)
-    local root = ctx.root
-    local screen = Ui.Node("Slot", root, 1080, 1920, 0, 0)
+    local screen = Ui.Node("Slot", ctx.root, 0, 0, 0, 0)
+    screen.transform.anchorMin = E.Vector2(0, 0)
+    screen.transform.anchorMax = E.Vector2(1, 1)
     S.screen = screen
-    Ui.Image("Bg", screen.transform, ctx.sprite("bg"), 1080, 1920, 0, 0)
+    local bg = Ui.Image("Bg", screen.transform, ctx.sprite("bg"), 0, 0, 0, 0)
+    bg.rectTransform.anchorMin = E.Vector2(0, 0)
+    bg.rectTransform.anchorMax = E.Vector2(1, 1)
 
     local sprites = {}
     for id = 0, SYMBOLS - 1 do sprites[id + 1] = ctx.sprite("sym_" .. id) end
-    local machine = Ui.Node("Machine", screen.transform, 1000, 640, 0, 160)
+    local machine = Ui.Node("Machine", screen.transform, 1000, 640, 0, 200)
     S.reels = Reels.new(machine.transform, sprites, S.pace, S.timers)
     S.shown = START_SYMBOLS
     S.reels:Show(S.shown)
-    -- The window shows three rows: covers above and below hide the cells that enter and
-    -- leave it (the UI has no clipping), then the frame goes over it all.
-    local shade = E.Color(0.08, 0.05, 0.16, 1)
-    local white = ctx.commonSprite("white")
-    Ui.Image("CoverTop", machine.transform, white, 1000, 200, 0, 370, shade)
-    Ui.Image("CoverBottom", machine.transform, white, 1000, 200, 0, -370, shade)
+    -- The window shows three rows. The UI has no clipping, so two plates above and below
+    -- it hide the cells that enter and leave (the top one carries the title, the bottom
+    -- one the win); the frame goes over their inner edges.
+    local plate = E.Color(0.22, 0.1, 0.38, 1)
+    local panel = ctx.commonSprite("panel")
+    local top = Ui.Image("TopPlate", machine.transform, panel, 1000, 200, 0, 376, plate)
+    Ui.Label("Title", top.transform, Text("slot_title"), 64, 900, 120, 0, 30, E.Color(1, 0.85, 0.35, 1))
+    local bottom = Ui.Image("BottomPlate", machine.transform, panel, 1000, 200, 0, -376, plate)
+    S.winLabel = Ui.Label("Win", bottom.transform, "", 64, 900, 120, 0, -24, E.Color(1, 0.9, 0.3, 1))
     Ui.Image("Frame", machine.transform, ctx.sprite("frame"), 1000, 640, 0, 0)
 
-    S.wins = Wins.new(ctx, machine.transform, S.reels, Star.new(sprites, ctx.sprite("sym_7"), LoadSkeletonData(), S.pace),
+    S.wins = Wins.new(ctx, machine.transform, S.reels, Star.new(sprites, ctx.sprite("skel_star_rays"), LoadSkeletonData(), S.pace),
                       S.pace, S.timers)
-    S.winLabel = Ui.Label("Win", screen.transform, "", 72, 800, 100, 0, -260, E.Color(1, 0.9, 0.3, 1))
 
+    S.betMinus = Ui.Button("BetMinus", screen.transform, ctx.commonSprite("btn_red"), "-", 120, 120, -330, -420,
+                           function() ChangeBet(-1) end)
+    S.betPlus = Ui.Button("BetPlus", screen.transform, ctx.commonSprite("btn_green"), "+", 120, 120, 330, -420,
+                          function() ChangeBet(1) end)
+    S.betLabel = Ui.Label("Bet", screen.transform, "", 60, 480, 120, 0, -420)
+    ShowBet()
     local button, caption = Ui.Button("Spin", screen.transform, ctx.commonSprite("btn_green"), Text("slot_spin"),
-                                      360, 120, 0, -560, function() Spin() end)
+                                      360, 120, 0, -600, function() Spin() end)
     S.spinButton, S.spinImage = button, button.sceneObject:GetComponent("Image")
     caption.fontSize = 64
-    S.betMinus = Ui.Button("BetMinus", screen.transform, ctx.commonSprite("btn_red"), "-", 120, 120, -330, -400,
-                           function() ChangeBet(-1) end)
-    S.betPlus = Ui.Button("BetPlus", screen.transform, ctx.commonSprite("btn_green"), "+", 120, 120, 330, -400,
-                          function() ChangeBet(1) end)
-    S.betLabel = Ui.Label("Bet", screen.transform, "", 60, 480, 120, 0, -400)
-    ShowBet()
 
-    local panel = Ui.Image("Message", screen.transform, ctx.commonSprite("panel"), 900, 200, 0, -760)
-    panel.type = E.UI.Image.Type.Sliced
-    S.messagePanel = panel.sceneObject
-    S.message = Ui.Label("Text", panel.transform, "", 44, 860, 180, 0, 0)
+    local message = Ui.Image("Message", screen.transform, ctx.commonSprite("panel"), 900, 160, 0, -780)
+    S.messagePanel = message.sceneObject
+    S.message = Ui.Label("Text", message.transform, "", 44, 860, 140, 0, 0, E.Color(1, 0.9, 0.9, 1))
     ShowMessage("")
 end
 

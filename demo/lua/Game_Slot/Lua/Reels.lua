@@ -17,7 +17,7 @@ Reels.__index = Reels
 Reels.COUNT = 5
 Reels.ROWS = 3
 Reels.CELL = 180      -- symbol size and row height
-Reels.PITCH = 190     -- distance between reel centres
+Reels.PITCH = 182     -- distance between reel centres (the frame's window is 912 wide)
 local CELLS = Reels.ROWS + 1
 local SYMBOLS = 8
 

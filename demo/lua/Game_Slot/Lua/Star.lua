@@ -27,7 +27,7 @@ function Star:Attach(symbol, id)
     go:AddComponent("Canvas")
     local graphic = go:AddComponent("SkeletonGraphic")
     if self.data ~= nil then graphic.skeletonDataAsset = self.data end
-    local rays = Ui.Image("Rays", go.transform, self.rays, 300, 300, 0, 0, E.Color(1, 0.9, 0.4, 0.9))
+    local rays = Ui.Image("Rays", go.transform, self.rays, 300, 300, 0, 0)
     local figure = Ui.Image("Figure", go.transform, self.sprites[id + 1], Reels.CELL, Reels.CELL)
     local timesGo = Ui.Node("Times", go.transform, 400, 120, 0, 0)
     local times = timesGo:AddComponent("RichTextLabel")

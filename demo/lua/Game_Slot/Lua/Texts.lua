@@ -1,6 +1,7 @@
 -- The slot's own texts, English and Portuguese.
 return {
     en = {
+        slot_title = "LUCKY REELS",
         slot_spin = "SPIN",
         slot_bet = "BET %d",
         slot_win = "WIN %d",
@@ -8,6 +9,7 @@ return {
         slot_balance_mismatch = "Balance %d, expected %d",
     },
     pt = {
+        slot_title = "ROLOS DA SORTE",
         slot_spin = "GIRAR",
         slot_bet = "APOSTA %d",
         slot_win = "GANHO %d",

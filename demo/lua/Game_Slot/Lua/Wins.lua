@@ -55,7 +55,7 @@ function Wins:DrawLine(win)
         Ui.Image("Box", root.transform, white, Reels.CELL, Reels.CELL, x, y, E.Color(c[1], c[2], c[3], 0.25))
     end
     local blink = root:AddComponent("PlayBlink")
-    blink.timeInterval = 0.25
+    blink.timeInterval = 0.25 * self.pace
     blink.blinkCount = 3
     blink.endShow = true
     blink:Play()

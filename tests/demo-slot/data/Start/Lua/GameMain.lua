@@ -3,7 +3,8 @@
 -- text, the player and the mode:
 --   rounds  play `rounds` rounds, then one refused spin, then one more round, then check
 --           the balance with the server and leave
---   shot    play `rounds` rounds and quit as the last one has been shown (the screenshot)
+--   shot    play rounds until the first big win and quit 0.3 s (simulated) into its show,
+--           the ripple under way and the multiplier label in flight (the screenshot)
 GameMain = {}
 
 local Config = require("Start.Lua.TestConfig")
@@ -106,7 +107,11 @@ function GameMain.Start()
     Context.Open(Config, function(ctx)
         Game.Enter(ctx)
         if Config.mode == "shot" then
-            PlayRounds(ctx, Config.rounds, Quit)
+            ctx.onSound = function(name)
+                if name ~= "bigwin" then return end
+                Host.LuaTimer.Add(300, 0, function() Quit() return false end)
+            end
+            PlayRounds(ctx, Config.rounds, function() Check(false, "no big win to take a picture of") end)
             return
         end
         PlayRounds(ctx, Config.rounds, function()

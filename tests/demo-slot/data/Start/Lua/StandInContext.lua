@@ -49,6 +49,7 @@ function Context.Open(config, onReady)
     local label = top:AddComponent("Text")
     label.fontSize = 64
     label.alignment = E.TextAnchor.MiddleCenter
+    label.color = E.Color(1, 1, 1, 1)
 
     local balance = 0
     local pending = {}
@@ -72,7 +73,10 @@ function Context.Open(config, onReady)
         if sprite == nil then E.Debug.LogError("stand-in: no sprite " .. name .. " in demo_common") end
         return sprite
     end
-    function ctx.playSound(name) ctx.sounds[#ctx.sounds + 1] = name end
+    function ctx.playSound(name)
+        ctx.sounds[#ctx.sounds + 1] = name
+        if ctx.onSound then ctx.onSound(name) end
+    end
     function ctx.addTexts(tables)
         for key, text in pairs(tables.en) do ctx.texts[key] = text end
     end
