@@ -34,6 +34,7 @@ protected:
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, std::regex("listening tcp (\\d+) ws \\d+\n"))) << line;
         port = m[1];
+        fs::create_directories(dir.path() / "sim");
         fs::copy(kData / "Start", dir.path() / "sim" / "Start", fs::copy_options::recursive);
         fs::copy(kSource / "demo" / "lua" / "Game_Slot", dir.path() / "sim" / "Game_Slot", fs::copy_options::recursive);
     }

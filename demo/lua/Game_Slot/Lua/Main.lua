@@ -6,6 +6,7 @@ local Reels = require("Game_Slot.Lua.Reels")
 local Wins = require("Game_Slot.Lua.Wins")
 local Star = require("Game_Slot.Lua.Star")
 local Texts = require("Game_Slot.Lua.Texts")
+local Delays = require("Game_Slot.Lua.Delays")
 
 local E = Host.Engine
 
@@ -18,14 +19,6 @@ local SYMBOLS = 8
 local START_SYMBOLS = {0, 3, 6, 1, 4, 7, 2, 5, 0, 3, 6, 1, 4, 7, 2}
 
 local S = nil  -- the running game's state; nil when it is not entered
-
-local function After(seconds, fn)
-    local id = Host.LuaTimer.Add(math.max(1, math.floor(seconds * S.pace * 1000)), 0, function()
-        if S ~= nil then fn() end
-        return false
-    end)
-    S.timers[#S.timers + 1] = id
-end
 
 local function Text(key, ...)
     return string.format(S.ctx.text(key), ...)
@@ -131,7 +124,7 @@ local function Build(ctx)
     local sprites = {}
     for id = 0, SYMBOLS - 1 do sprites[id + 1] = ctx.sprite("sym_" .. id) end
     local machine = Ui.Node("Machine", screen.transform, 1000, 640, 0, 200)
-    S.reels = Reels.new(machine.transform, sprites, S.pace, S.timers)
+    S.reels = Reels.new(machine.transform, sprites, S.delays)
     S.shown = START_SYMBOLS
     S.reels:Show(S.shown)
     -- The window shows three rows. The UI has no clipping, so two plates above and below
@@ -146,7 +139,7 @@ local function Build(ctx)
     Ui.Image("Frame", machine.transform, ctx.sprite("frame"), 1000, 640, 0, 0)
 
     S.wins = Wins.new(ctx, machine.transform, S.reels, Star.new(sprites, ctx.sprite("skel_star_rays"), LoadSkeletonData(), S.pace),
-                      S.pace, S.timers)
+                      S.delays)
 
     S.betMinus = Ui.Button("BetMinus", screen.transform, ctx.commonSprite("btn_red"), "-", 120, 120, -330, -420,
                            function() ChangeBet(-1) end)
@@ -167,7 +160,8 @@ end
 
 function Game.Enter(ctx)
     if S ~= nil then Game.Leave() end
-    S = {ctx = ctx, timers = {}, betIndex = DEFAULT_BET, busy = false, pace = ctx.fast and 0.35 or 1}
+    local pace = ctx.fast and 0.35 or 1
+    S = {ctx = ctx, delays = Delays.new(pace), betIndex = DEFAULT_BET, busy = false, pace = pace}
     ctx.addTexts(Texts)
     Build(ctx)
 end
@@ -178,8 +172,9 @@ function Game.Leave()
     S = nil
     state.wins:Destroy()
     state.reels:Destroy()
-    for _, id in ipairs(state.timers) do Host.LuaTimer.Delete(id) end
+    state.delays:Cancel()
     if state.screen ~= nil and not state.screen:IsNull() then E.Object.Destroy(state.screen) end
+    Host.Orvane.AssetBundleMgr.ReleaseRequester("Game_Slot")
     local waiting = state.onRound
     if waiting then waiting(false, "left the game") end
 end

@@ -25,10 +25,10 @@ local SYMBOLS = 8
 local STEP, LAND, MIN_SPIN, STOP_GAP = 0.07, 0.3, 0.6, 0.25
 
 -- `parent`: the transform the grid's window is centred in; `sprites[id + 1]` the symbol
--- pictures; `pace` scales every wait (below 1 in a fast run); `timers` the game's timer
--- list (the game deletes them when it leaves).
-function Reels.new(parent, sprites, pace, timers)
-    local self = setmetatable({sprites = sprites, pace = pace, timers = timers, reels = {}}, Reels)
+-- pictures; `delays` the game's waits (Delays.lua), whose pace (below 1 in a fast run) also
+-- scales the spin.
+function Reels.new(parent, sprites, delays)
+    local self = setmetatable({sprites = sprites, delays = delays, pace = delays.pace, reels = {}}, Reels)
     self:Build(parent)
     return self
 end
@@ -99,14 +99,6 @@ function Reels:Show(symbols)
     end
 end
 
-function Reels:After(seconds, fn)
-    local id = Host.LuaTimer.Add(math.max(1, math.floor(seconds * self.pace * 1000)), 0, function()
-        if not self.dead then fn() end
-        return false
-    end)
-    self.timers[#self.timers + 1] = id
-end
-
 -- One step of reel r: everything moves down a cell; then the images shift back up by one
 -- and a new one enters at the top.
 function Reels:Step(r)
@@ -145,7 +137,7 @@ function Reels:Spin()
     for r = 1, Reels.COUNT do
         local reel = self.reels[r]
         reel.result, reel.left, reel.spinning = nil, nil, true
-        self:After(0.04 * (r - 1), function() self:Step(r) end)
+        self.delays:After(0.04 * (r - 1), function() self:Step(r) end)
     end
 end
 
@@ -157,7 +149,7 @@ function Reels:Stop(symbols, onReelStop, onDone)
         local result = {}
         -- result[n]: the symbol entering n steps before the landing (bottom row first).
         for k = 0, Reels.ROWS - 1 do result[k + 1] = symbols[(r - 1) * Reels.ROWS + k + 1] end
-        self:After(MIN_SPIN + STOP_GAP * (r - 1), function() self.reels[r].result = result end)
+        self.delays:After(MIN_SPIN + STOP_GAP * (r - 1), function() self.reels[r].result = result end)
     end
 end
 

@@ -23,10 +23,11 @@ local LINE_COLORS = {
 }
 
 -- `ctx`: the game's context; `machine` the transform the reels' window is centred in;
--- `reels` the grid; `star` what builds the skeletal figure (see Star.lua).
-function Wins.new(ctx, machine, reels, star, pace, timers)
-    return setmetatable({ctx = ctx, machine = machine, reels = reels, star = star, pace = pace,
-                         timers = timers, shown = {}}, Wins)
+-- `reels` the grid; `star` what builds the skeletal figure (see Star.lua); `delays` the
+-- game's waits.
+function Wins.new(ctx, machine, reels, star, delays)
+    return setmetatable({ctx = ctx, machine = machine, reels = reels, star = star, delays = delays,
+                         pace = delays.pace, shown = {}}, Wins)
 end
 
 local function CellCentre(r, k)
@@ -63,14 +64,6 @@ function Wins:DrawLine(win)
     return root
 end
 
-function Wins:After(seconds, fn)
-    local id = Host.LuaTimer.Add(math.max(1, math.floor(seconds * self.pace * 1000)), 0, function()
-        if not self.dead then fn() end
-        return false
-    end)
-    self.timers[#self.timers + 1] = id
-end
-
 local function MultiplierText(win, bet)
     local x = win / bet
     if x == math.floor(x) then return string.format("x%d", x) end
@@ -94,11 +87,11 @@ function Wins:Show(reply, bet, onShown)
     local symbol = self.reels:Cell(1, Wins.LINES[first.line + 1][1])
     self.figure = self.star:Attach(symbol, first.symbol)
     symbol:SetTimes(MultiplierText(reply.win, bet))
-    self:After(0.6, function()
+    self.delays:After(0.6, function()
         local target = self.ctx.balanceTarget()
         symbol:FlyPos(target.position, 0.6 * self.pace, function()
             if self.dead then return end
-            self:After(big and 1.2 or 0.2, onShown)
+            self.delays:After(big and 1.2 or 0.2, onShown)
         end)
     end)
 end
@@ -118,7 +111,7 @@ function Wins:BigWin()
     ripple.c = camera
     ripple:Emit(0.5, 0.5)
     self.ripple = ripple
-    self:After(3, function() self:EndRipple() end)
+    self.delays:After(3, function() self:EndRipple() end)
 end
 
 function Wins:EndRipple()

@@ -3,8 +3,8 @@
 -- text, the player and the mode:
 --   rounds  play `rounds` rounds, then one refused spin, then one more round, then check
 --           the balance with the server and leave
---   shot    play rounds until the first big win and quit 0.3 s (simulated) into its show,
---           the ripple under way and the multiplier label in flight (the screenshot)
+--   shot    play rounds until the first big win and quit 0.36 s (simulated) into its show,
+--           the lines lit, the ripple under way, the multiplier label in flight (the picture)
 GameMain = {}
 
 local Config = require("Start.Lua.TestConfig")
@@ -109,7 +109,7 @@ function GameMain.Start()
         if Config.mode == "shot" then
             ctx.onSound = function(name)
                 if name ~= "bigwin" then return end
-                Host.LuaTimer.Add(300, 0, function() Quit() return false end)
+                Host.Engine.DOVirtual.DelayedCall(0.36, Quit)
             end
             PlayRounds(ctx, Config.rounds, function() Check(false, "no big win to take a picture of") end)
             return
@@ -118,7 +118,8 @@ function GameMain.Start()
             Refusal(ctx, function()
                 PlayRounds(ctx, 1, function()
                     ctx.request("Login", {player_id = Config.player}, function(reply)
-                        Check(reply.balance == ctx.balance(), "the server's balance " .. reply.balance)
+                        Check(reply ~= nil and reply.balance == ctx.balance(),
+                              "the server's balance " .. tostring(reply and reply.balance))
                         Game.Leave()
                         Host.LuaTimer.Add(100, 0, function()
                             Check(ctx.root.childCount == 0, "the slot left objects behind")
@@ -130,5 +131,5 @@ function GameMain.Start()
                 end)
             end)
         end)
-    end)
+    end, function(reason) Check(false, reason) end)
 end

@@ -7,7 +7,8 @@ local Context = {}
 local CODES = {Login = {1, 101, "demo.LoginRequest", "demo.LoginReply"},
                Spin = {2, 102, "demo.SpinRequest", "demo.SpinReply"}}
 local ERROR_REPLY = 900
-local TIMEOUT_MS = 20000
+-- On the wall clock: a --fast run's simulated time races ahead of the network.
+local TIMEOUT_SECONDS = 30
 
 local function Frame(code, body)
     local buffer = Host.ByteBuffer()
@@ -24,8 +25,9 @@ local function UiObject(name, parent)
     return go
 end
 
--- config: {port, proto}; onReady(ctx) once the server is connected.
-function Context.Open(config, onReady)
+-- config: {port, proto}; onReady(ctx) once the server is connected and the player logged
+-- in, onFail(reason) when that fails.
+function Context.Open(config, onReady, onFail)
     local pb = require("pb")
     assert(pb.loadproto(config.proto, "demo.proto"))
 
@@ -92,7 +94,9 @@ function Context.Open(config, onReady)
             ctx.betOverride = nil
         end
         local entry = {codes = codes, onReply = onReply}
-        entry.timer = Host.LuaTimer.Add(TIMEOUT_MS, 0, function()
+        local deadline = E.Time.realtimeSinceStartup + TIMEOUT_SECONDS
+        entry.timer = Host.LuaTimer.Add(100, 100, function()
+            if E.Time.realtimeSinceStartup < deadline then return true end
             for i, e in ipairs(pending) do
                 if e == entry then table.remove(pending, i) end
             end
@@ -118,12 +122,14 @@ function Context.Open(config, onReady)
     end
     net.OnConnect = function(_, result)
         if result ~= 0 then
-            E.Debug.LogError("stand-in: no connection to the demo server")
-            Host.Orvane.UpdateManager.Instance:QuitApp()
+            onFail("no connection to the demo server")
             return
         end
         ctx.request("Login", {player_id = config.player}, function(reply, err)
-            assert(reply, err)
+            if reply == nil then
+                onFail("the login failed: " .. tostring(err))
+                return
+            end
             ctx.setBalance(reply.balance)
             onReady(ctx)
         end)
