@@ -138,8 +138,8 @@ local function Build(ctx)
     S.winLabel = Ui.Label("Win", bottom.transform, "", 64, 900, 120, 0, -24, E.Color(1, 0.9, 0.3, 1))
     Ui.Image("Frame", machine.transform, ctx.sprite("frame"), 1000, 640, 0, 0)
 
-    S.wins = Wins.new(ctx, machine.transform, S.reels, Star.new(sprites, ctx.sprite("skel_star_rays"), LoadSkeletonData(), S.pace),
-                      S.delays)
+    local star = Star.new(sprites, ctx.sprite("skel_star_rays"), LoadSkeletonData(), S.pace)
+    S.wins = Wins.new(ctx, machine.transform, S.reels, star, S.delays)
 
     S.betMinus = Ui.Button("BetMinus", screen.transform, ctx.commonSprite("btn_red"), "-", 120, 120, -330, -420,
                            function() ChangeBet(-1) end)
