@@ -67,6 +67,22 @@ TEST_F(SlotGameTest, RoundsShowTheServersSymbolsAndBalanceAndARefusalIsShown) {
     EXPECT_TRUE(run.Has("slot rounds passed")) << run.Describe();
 }
 
+TEST_F(SlotGameTest, APointerClickOnTheSpinButtonPlaysARound) {
+    // The default device is 1080 x 2400 with the stand-in's canvas at scale 1: the button
+    // stands 600 px below the middle. When the game is ready depends on the login, so the
+    // pointer clicks it every half second; the clicks during the round are ignored.
+    std::string input;
+    for (int i = 2; i < 600; ++i) {
+        input += std::to_string(i * 0.5) + "s down 540 600\n";
+        input += std::to_string(i * 0.5 + 0.05) + "s up 540 600\n";
+    }
+    E2e::WriteFile(dir.path() / "clicks.txt", input);
+    const E2e::ProcessResult run = Run("click", 0, {"--headless", "--input", dir("clicks.txt"), "--seconds", "320"});
+    ASSERT_EQ(run.exitCode, 0) << run.Describe();
+    EXPECT_FALSE(run.Has("slot check failed")) << run.Describe();
+    EXPECT_TRUE(run.Has("slot clicked round shown")) << run.Describe();
+}
+
 TEST_F(SlotGameTest, BigWinLooksLikeTheReferencePng) {
     const fs::path shot = dir.path() / "bigwin.png";
     const E2e::ProcessResult run = Run("shot", 3, {"--screenshot", shot.string(), "--device", "360x640",

@@ -3,6 +3,8 @@
 -- text, the player and the mode:
 --   rounds  play `rounds` rounds, then one refused spin, then one more round, then check
 --           the balance with the server and leave
+--   click   wait for a round started by a pointer click on the spin button (the test's
+--           --input clicks it over and over), check it, and quit
 --   shot    play rounds until the first big win and quit 0.36 s (simulated) into its show,
 --           the lines lit, the ripple under way, the multiplier label in flight (the picture)
 GameMain = {}
@@ -106,6 +108,18 @@ end
 function GameMain.Start()
     Context.Open(Config, function(ctx)
         Game.Enter(ctx)
+        if Config.mode == "click" then
+            local before = ctx.balance()
+            local button = ctx.root:Find("Slot/Spin"):GetComponent("Button")
+            Host.LuaTimer.Add(100, 100, function()
+                local reply = ctx.lastReply
+                if reply == nil or reply.symbols == nil or not button.interactable then return true end
+                if CheckRound(ctx, 1, true, nil, before) then print("slot clicked round shown") end
+                Quit()
+                return false
+            end)
+            return
+        end
         if Config.mode == "shot" then
             ctx.onSound = function(name)
                 if name ~= "bigwin" then return end
