@@ -110,7 +110,14 @@ function GameMain.Start()
         Game.Enter(ctx)
         if Config.mode == "click" then
             local before = ctx.balance()
-            local button = ctx.root:Find("Slot/Spin"):GetComponent("Button")
+            local spin = ctx.root:Find("Slot/Spin")
+            local button = spin:GetComponent("Button")
+            -- One clicked round: after its request the button no longer takes the pointer.
+            local request = ctx.request
+            function ctx.request(kind, fields, onReply)
+                spin:GetComponent("Image").raycastTarget = false
+                request(kind, fields, onReply)
+            end
             Host.LuaTimer.Add(100, 100, function()
                 local reply = ctx.lastReply
                 if reply == nil or reply.symbols == nil or not button.interactable then return true end
