@@ -20,6 +20,8 @@ PACKAGES=(
   lua5.4 lua-cjson
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the demo's art and sound scripts (standard library only) and their test
+  python3
 )
 
 missing=()
