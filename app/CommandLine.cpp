@@ -29,7 +29,7 @@ std::string UsageText() {
     return "usage: orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]\n"
            "              [--headless | --window | --screenshot FILE] [--frames N | --seconds S]\n"
            "              [--fast] [--input FILE] [--device NAME|WxH] [--log-level info|warning|error]\n"
-           "              [--push-message TEXT] [--api[=luals|=templates]] [--help]\n"
+           "              [--push-message TEXT] [--api[=luals|=templates]] [--help] [-- ARGS...]\n"
            "\n"
            "  --package DIR    the package folder to boot from (default: the demo packed at build time)\n"
            "  --data DIR       the writable data folder (default: $XDG_DATA_HOME/orvane or\n"
@@ -62,8 +62,12 @@ std::string UsageText() {
            "                   message (FireBaseMgr.OnReceivedMessage -> GameMain.OnReceivedMessage)\n"
            "  --api[=luals|=templates]  print the script-visible types (or Lua annotation stubs, or\n"
            "                   the template reference: components, fields, types, defaults) and exit\n"
+           "  -- ARGS...       everything after -- is left to the scripts: they read it, and the\n"
+           "                   ORVANE_* environment variables, through Host.Orvane.LaunchArguments\n"
+           "                   (the demo: -- --play N [--transport tcp|ws])\n"
            "\n"
-           "Exit status: 0 when the scripts quit or the frame budget ends; 1 when the boot cannot\n"
+           "Exit status: 0 when the scripts quit or the frame budget ends (or the status the scripts\n"
+           "quit with, Host.Engine.Application.Quit(code)); 1 when the boot cannot\n"
            "go on (the line says why); 2 for bad usage; 3 when a headless update failed (the\n"
            "network-error dialog would wait for someone to confirm it); 4 when the scripts failed\n"
            "to start in a headless or screenshot run (an error in require of the main module or in\n"
@@ -82,6 +86,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             return true;
         };
         std::string v;
+        if (arg == "--") {
+            out.scriptArgs.assign(argv + i + 1, argv + argc);
+            break;
+        }
         if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--package") {

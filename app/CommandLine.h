@@ -3,10 +3,11 @@
 //   orvane [--package DIR] [--data DIR] [--simulate DIR] [--ca-file FILE]
 //          [--headless | --window | --screenshot FILE] [--frames N | --seconds S]
 //          [--fast] [--input FILE] [--device NAME|WxH] [--log-level LEVEL]
-//          [--push-message TEXT] [--api[=luals|=templates]] [--help]
+//          [--push-message TEXT] [--api[=luals|=templates]] [--help] [-- SCRIPT ARGS...]
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -31,6 +32,8 @@ struct CommandLine {
     bool api = false;
     std::string apiFormat;  // "" (text), "luals" or "templates"
     bool help = false;
+    /// Everything after "--", handed to the scripts as they are (LaunchArguments.args).
+    std::vector<std::string> scriptArgs;
 };
 
 /// Fills `out`; false with a one-line `error` for a bad or unknown argument.

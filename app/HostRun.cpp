@@ -17,6 +17,7 @@
 #include "app/HostFolders.h"
 #include "app/HostTypes.h"
 #include "app/InputScript.h"
+#include "app/LaunchArguments.h"
 #include "app/ProgressLine.h"
 #include "boot/BootScene.h"
 #include "boot/GameLaunch.h"
@@ -188,6 +189,8 @@ int RunHost(const CommandLine& options) {
         std::fputs(text.c_str(), stdout);
         return 0;
     }
+
+    LaunchArguments::Set(options.scriptArgs);
 
     std::optional<InputScript> input;
     if (!options.inputFile.empty()) {

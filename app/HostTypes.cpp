@@ -1,5 +1,7 @@
 #include "app/HostTypes.h"
 
+#include "app/LaunchArguments.h"
+
 #include "boot/BootTypes.h"
 #include "effects/EffectsTypes.h"
 #include "minigames/MinigamesTypes.h"
@@ -16,6 +18,7 @@ void RegisterHostTypes() {
     RegisterMinigamesTypes();
     RegisterScreenTypes();
     RegisterServicesTypes();
+    RegisterLaunchTypes();
 }
 
 }  // namespace Orvane::App

@@ -440,6 +440,8 @@ const std::vector<SurfaceRow>& PartInterfaces() {
           "onMoveComplate", "onHitBouns", "onHit", "moveLine", "ballId", "isPause", "leftRightData", "IsRuning",
           "SetPause", "SetResume", "SetRunData", "Run", "CheckNextPosition", "SetBallNextTarget"},
          {}, {}, false},
+        // launch arguments (the command line after "--" and the ORVANE_* environment)
+        {"Orvane.LaunchArguments", "", {}, {"args", "GetEnvironment"}, {}, false},
     };
     return rows;
 }

@@ -48,6 +48,20 @@ TEST(HostCommandLineTest, OptionsReachTheirFields) {
     EXPECT_EQ(s.apiFormat, "luals");
 }
 
+// Everything after "--" is the scripts', even what looks like the host's own options.
+TEST(HostCommandLineTest, ArgumentsAfterTheSeparatorAreLeftToTheScripts) {
+    CommandLine c;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--", "--play", "3", "--frames", "x", "--"}, c, error)) << error;
+    EXPECT_EQ(c.display, DisplayMode::Headless);
+    EXPECT_FALSE(c.frames);
+    EXPECT_EQ(c.scriptArgs, (std::vector<std::string>{"--play", "3", "--frames", "x", "--"}));
+
+    CommandLine none;
+    ASSERT_TRUE(Parse({"--fast", "--"}, none, error)) << error;
+    EXPECT_TRUE(none.scriptArgs.empty());
+}
+
 TEST(HostCommandLineTest, BadArgumentsAreNamed) {
     const struct {
         std::vector<std::string> args;

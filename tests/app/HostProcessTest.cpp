@@ -50,6 +50,35 @@ private:
     int runs_ = 0;
 };
 
+// The scripts read the arguments after "--" and the ORVANE_* environment (nothing else of
+// it), and end the host with the status they choose.
+TEST_F(HostProcessTest, ScriptsReadTheirArgumentsAndEnvironmentAndChooseTheExitStatus) {
+    ::setenv("ORVANE_TEST_VALUE", "tcp 127.0.0.1:9", 1);
+    ::setenv("HOME_SECRET_FOR_TEST", "hidden", 1);
+    MainModule(
+        "GameMain = {}\n"
+        "function GameMain.Start()\n"
+        "  local L = Host.Orvane.LaunchArguments\n"
+        "  print('args: ' .. table.concat(L.args, '|') .. ' (' .. #L.args .. ')')\n"
+        "  print('env: ' .. tostring(L.GetEnvironment('ORVANE_TEST_VALUE')))\n"
+        "  print('other: ' .. tostring(L.GetEnvironment('HOME_SECRET_FOR_TEST')))\n"
+        "  print('unset: ' .. tostring(L.GetEnvironment('ORVANE_NOT_SET_ANYWHERE')))\n"
+        "  Host.Engine.Application.Quit(tonumber(L.args[#L.args]))\n"
+        "end\n");
+    const ProcessResult r = Run({"--headless", "--fast", "--", "--play", "two words", "7"});
+    ::unsetenv("ORVANE_TEST_VALUE");
+    ::unsetenv("HOME_SECRET_FOR_TEST");
+    EXPECT_EQ(r.exitCode, 7) << r.Describe();
+    EXPECT_TRUE(r.Has("args: --play|two words|7 (3)")) << r.Describe();
+    EXPECT_TRUE(r.Has("env: tcp 127.0.0.1:9")) << r.Describe();
+    EXPECT_TRUE(r.Has("other: nil")) << r.Describe();
+    EXPECT_TRUE(r.Has("unset: nil")) << r.Describe();
+
+    const ProcessResult none = Run({"--headless", "--fast", "--", "0"});
+    EXPECT_EQ(none.exitCode, 0) << none.Describe();
+    EXPECT_TRUE(none.Has("args: 0 (1)")) << none.Describe();
+}
+
 // A headless run keeps the device's pace: the scripts' timers see real time pass.
 TEST_F(HostProcessTest, HeadlessRunsArePacedUnlessFast) {
     MainModule(std::string("GameMain = {}\nfunction GameMain.Start()\n"

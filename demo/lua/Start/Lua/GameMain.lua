@@ -1,49 +1,37 @@
--- The demo's main module. For now it shows that the boot reached the scripts: a log line,
--- a label on the loading screen, and a timer that counts down and then quits the app.
+-- The demo's main module: the lobby of four casino games played against the demo's game
+-- server, and the scripted player (-- --play N) that plays them all and quits.
 GameMain = {}
 
-local QUIT_AFTER_SECONDS = 3
+local App = require("Start.Lua.Demo.App")
+local Launch = require("Start.Lua.Demo.Launch")
+local Player = require("Start.Lua.Demo.Player")
 
-local label = nil
+-- Exit statuses of a scripted run.
+local EXIT_FAILED = 1
+local EXIT_USAGE = 2
 
--- A label on the loading screen: a copy of its percentage text, placed below the logo.
-local function ShowLabel(text)
-    local launch = Host.Orvane.UpdateManager.Instance.gameLaunch
-    local loading = launch and launch.uiLoading
-    if loading == nil or loading.textSliderValueShow == nil then
-        Host.Engine.Debug.Log("demo: no loading screen to draw on")
-        return
-    end
-    local copy = Host.Engine.Object.Instantiate(loading.textSliderValueShow, loading.transform)
-    local rect = copy.transform
-    rect.anchorMin = Host.Engine.Vector2(0.5, 0.5)
-    rect.anchorMax = Host.Engine.Vector2(0.5, 0.5)
-    rect.sizeDelta = Host.Engine.Vector2(1000, 100)
-    rect.anchoredPosition = Host.Engine.Vector2(0, -400)
-    copy.fontSize = 56
-    copy.text = text
-    label = copy
-end
-
-local function SetLabel(text)
-    if label ~= nil and not label:IsNull() then label.text = text end
-end
+local app = nil
 
 function GameMain.Start(param)
     Host.Engine.Debug.Log("GameMain.Start(" .. tostring(param) .. ")")
-    ShowLabel("Scripts running")
-    local left = QUIT_AFTER_SECONDS
-    Host.LuaTimer.Add(1000, 1000, function(id)
-        left = left - 1
-        if left > 0 then
-            SetLabel("Scripts running - quitting in " .. left)
-            return true
-        end
-        Host.Engine.Debug.Log("demo: quitting")
-        Host.Orvane.UpdateManager.Instance:QuitApp()
-        return false
-    end)
-    SetLabel("Scripts running - quitting in " .. left)
+    local options, err = Launch.Read()
+    if options == nil then
+        Host.Engine.Debug.LogError("demo: " .. err)
+        Host.Engine.Application.Quit(EXIT_USAGE)
+        return
+    end
+    app = App.Start(options)
+    if options.play ~= nil then
+        Player.Run(app, options.play, function(ok, reason)
+            if ok then
+                Host.Engine.Debug.Log("demo: scripted player: " .. options.play .. " rounds of every game passed")
+                Host.Orvane.UpdateManager.Instance:QuitApp()
+            else
+                Host.Engine.Debug.LogError("demo: scripted player failed: " .. tostring(reason))
+                Host.Engine.Application.Quit(EXIT_FAILED)
+            end
+        end)
+    end
 end
 
 function GameMain.OnApplicationQuit()
