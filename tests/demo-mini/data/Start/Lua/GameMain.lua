@@ -20,8 +20,15 @@ function GameMain.Start()
         local function Next()
             if round == Setup.rounds then
                 print("mini: played " .. round .. " rounds")
-                if Setup.leave then Game.Leave() end
-                return Quit()
+                if not Setup.leave then return Quit() end
+                -- Destruction completes at the end of the frame: look a little later.
+                Game.Leave()
+                Host.LuaTimer.Add(200, 0, function()
+                    print("mini: after leaving, the root holds " .. ctx.root.childCount .. " objects")
+                    Quit()
+                    return false
+                end)
+                return
             end
             round = round + 1
             local before = ctx.balance()

@@ -8,7 +8,6 @@ local Context = {}
 
 local CODES = {Login = 1, Spin = 2, Plinko = 3, Keno = 4, Wheel = 5}
 local ERROR_REPLY = 900
-local TIMEOUT_MS = 20000
 
 local function Canvas()
     local go = E.SceneObject("Canvas")
@@ -36,7 +35,8 @@ local function Frame(code, body)
     return buffer:ToBytes()
 end
 
--- Builds the context for game `name` and calls onReady(ctx) once logged in.
+-- Builds the context for game `name` and calls onReady(ctx) once logged in (quits the app
+-- when the login fails).
 -- setup: {port, proto, player, refuseFirst}.
 function Context.Create(name, setup, onReady)
     assert(pb.loadproto(setup.proto, "demo.proto"))
@@ -67,7 +67,6 @@ function Context.Create(name, setup, onReady)
     net.ReceivePkgHandle = function(code, body)
         local entry = table.remove(waiting, 1)
         if entry == nil then return E.Debug.LogError("stand-in: a reply nobody asked for: " .. code) end
-        Host.LuaTimer.Delete(entry.timer)
         if code == ERROR_REPLY then
             local e = pb.decode("demo.ErrorReply", body)
             return entry.onReply(nil, e.message)
@@ -76,15 +75,10 @@ function Context.Create(name, setup, onReady)
         ctx.replies[#ctx.replies + 1] = reply
         entry.onReply(reply)
     end
+    -- No timeout of its own: under --fast simulated time would outrun the server's answer;
+    -- the test bounds the run instead.
     local function Send(kind, fields, onReply)
         local entry = {kind = kind, onReply = onReply}
-        entry.timer = Host.LuaTimer.Add(TIMEOUT_MS, 0, function()
-            for i, e in ipairs(waiting) do
-                if e == entry then table.remove(waiting, i) end
-            end
-            onReply(nil, "timeout")
-            return false
-        end)
         waiting[#waiting + 1] = entry
         net:SendMessage(Frame(CODES[kind], pb.encode("demo." .. kind .. "Request", fields)))
     end
@@ -98,7 +92,10 @@ function Context.Create(name, setup, onReady)
     end
     net.OnConnect = function()
         Send("Login", {player_id = setup.player}, function(reply, err)
-            if reply == nil then return E.Debug.LogError("stand-in: login failed: " .. tostring(err)) end
+            if reply == nil then
+                E.Debug.LogError("stand-in: login failed: " .. tostring(err))
+                return Host.Orvane.UpdateManager.Instance:QuitApp()
+            end
             ctx.balanceValue = reply.balance
             onReady(ctx)
         end)
