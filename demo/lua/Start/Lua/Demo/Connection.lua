@@ -185,6 +185,7 @@ function Connection:OnPacket(code, body)
 end
 
 function Connection:Tick()
+    self.transport:Poll()
     local now = os.time()
     for _, list in ipairs({self.sent, self.waiting}) do
         for _, request in ipairs(list) do

@@ -47,7 +47,9 @@ function Lobby.New(parent, handlers)
         local _, markGo = Ui.Image(root, "Language_" .. mark[1], flag,
                                    {anchor = {0.5, 0}, pos = {0, 120}, size = {120, 80}},
                                    flag and nil or Ui.Color(0.5, 0.5, 0.5, 1))
-        Ui.Text(markGo.transform, "Code", string.upper(mark[1]), {anchor = {0.5, 0.5}, size = {120, 80}}, 40)
+        if not flag then
+            Ui.Text(markGo.transform, "Code", string.upper(mark[1]), {anchor = {0.5, 0.5}, size = {120, 80}}, 40)
+        end
         local show = markGo:AddComponent("ShowByLanguage")
         show.showOnLaungeId = mark[2]
         show.languageId = 1  -- the language when none is stored: English, as Texts.Language says

@@ -1,6 +1,6 @@
 -- The two ways to the game server, behind one shape:
 --   local t = Transport.Tcp("127.0.0.1:9000", events)   or   Transport.Ws("ws://127.0.0.1:9001/", events)
---   t:Connect()   t:Send(frame)   t:Close()
+--   t:Connect()   t:Send(frame)   t:Close()   t:Poll() (every tick of the session)
 -- events.open(), events.closed(reason), events.packet(code, body) run on the main thread
 -- (the host pumps both clients every frame).
 local Transport = {}
@@ -38,6 +38,13 @@ function Transport.Tcp(address, events)
         open = false
         net:Close("demo")
     end
+    -- A server that closes the connection reports no event: the client's status says so.
+    function t:Poll()
+        if open and not net:IsConnect() then
+            open = false
+            events.closed("the server closed the connection")
+        end
+    end
     return t
 end
 
@@ -70,6 +77,7 @@ function Transport.Ws(address, events)
         open = false
         ws:CloseConnect()
     end
+    function t:Poll() end  -- every close is reported by OnClosed
     return t
 end
 
