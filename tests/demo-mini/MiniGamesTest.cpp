@@ -1,6 +1,7 @@
 // The plinko, keno and lucky wheel games played by the host headless against the real
 // orvane-demo-server: their script modules (demo/lua/Game_*) on a stand-in game context
-// (tests/demo-mini/data/Start), with their art and sounds packed from demo/ by orvane-pack.
+// (tests/demo-mini/data/Start) beside the demo's own Start module, with the art and sounds
+// of the demo's package.
 // The stand-in compares what each game shows after a round with the server's reply (the
 // ball's slot, the wheel's segment, the keno marks and balls, the result, the balance), and
 // an off-screen shot of each game after its first round is compared with a reference PNG.
@@ -27,26 +28,9 @@ using E2e::ProcessResult;
 const fs::path kHere = fs::path(__FILE__).parent_path();
 const fs::path kDemo = kHere / ".." / ".." / "demo";
 
-// The content the games need: the loading screen, their art bundles, the shared art and the
-// sounds, as the demo's pack.json names them.
-constexpr const char* kPackJson = R"({
-  "version": "1.0.0",
-  "platform": "Android",
-  "bundles": {
-    "uiinitloading": {"files": ["loading/uiinitloading.template.json"], "atlas": {"name": "loading_art", "files": ["loading/*.png"]}},
-    "demo_common": {"atlas": {"files": ["art/common/*.png"]}},
-    "game_plinko": {"atlas": {"files": ["art/plinko/*.png"], "maxSize": 4096}},
-    "game_keno": {"atlas": {"files": ["art/keno/*.png"], "maxSize": 4096}},
-    "game_wheel": {"atlas": {"files": ["art/wheel/*.png"], "maxSize": 4096}},
-    "demo_sound": {"files": ["sound/*.wav"]}
-  },
-  "scripts": {"Start": "lua/Start"},
-  "config": {"channel": 10000, "gameParam": "demo", "updateUrl": "http://127.0.0.1:9", "openLog": false}
-})";
-
 void CopyTree(const fs::path& from, const fs::path& to) {
     fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 struct Game {
@@ -57,20 +41,6 @@ const Game kGames[] = {{"plinko", "Game_Plinko"}, {"keno", "Game_Keno"}, {"wheel
 
 class MiniGamesTest : public ::testing::TestWithParam<Game> {
 protected:
-    static void SetUpTestSuite() {
-        package_ = new E2e::TempDir("orvane-mini-package");
-        const fs::path source = package_->path() / "source";
-        for (const char* folder : {"loading", "art", "sound"})
-            CopyTree(kDemo / folder, source / folder);
-        CopyTree(kHere / "data" / "Start", source / "lua" / "Start");
-        E2e::WriteFile(source / "pack.json", kPackJson);
-        E2e::RunPack({"package", source.string(), "--out", (package_->path() / "package").string()});
-    }
-    static void TearDownTestSuite() {
-        delete package_;
-        package_ = nullptr;
-    }
-
     struct Play {
         int rounds = 3;
         bool refuseFirst = false;
@@ -83,6 +53,8 @@ protected:
         DemoTest::DemoServer server;
         const fs::path lua = temp_.path() / "lua";
         fs::remove_all(lua);
+        // The demo's Start module (the games use its UI builders) under the stand-in's files.
+        CopyTree(kDemo / "lua" / "Start", lua / "Start");
         CopyTree(kHere / "data" / "Start", lua / "Start");
         for (const Game& game : kGames) CopyTree(kDemo / "lua" / game.module, lua / game.module);
         E2e::WriteFile(lua / "Start/Lua/Setup.lua",
@@ -91,22 +63,19 @@ protected:
                            ", refuseFirst = " + (play.refuseFirst ? "true" : "false") +
                            ", leave = " + (play.leave ? "true" : "false") +
                            ", player = \"mini\", proto = [==[" + E2e::ReadFile(kDemo / "proto/demo.proto") + "]==]}\n");
-        std::vector<std::string> argv{ORVANE_BIN, "--package", (package_->path() / "package").string(), "--data",
+        std::vector<std::string> argv{ORVANE_BIN, "--package", ORVANE_DEMO_PACKAGE, "--data",
                                       (temp_.path() / "data").string(), "--simulate", lua.string(), "--fast"};
         argv.insert(argv.end(), play.hostArgs.begin(), play.hostArgs.end());
         E2e::RunOptions options;
-        options.limit = std::chrono::seconds(120);
+        options.limit = std::chrono::seconds(60);  // a round that never ends
         return E2e::RunProcess(argv, temp_.path() / ("run" + std::to_string(runs_++) + ".txt"), options);
     }
 
     fs::path File(const std::string& name) const { return temp_.path() / name; }
 
-    static E2e::TempDir* package_;
     E2e::TempDir temp_{"orvane-mini"};
     int runs_ = 0;
 };
-
-E2e::TempDir* MiniGamesTest::package_ = nullptr;
 
 std::string RoundLine(int round, const char* outcome) {
     return "mini: round " + std::to_string(round) + " " + outcome + ": shown right";

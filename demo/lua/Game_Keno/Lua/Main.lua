@@ -2,6 +2,7 @@
 -- server draws 20; the host's keno release rolls them in one by one and each pick drawn
 -- lights up as a hit.
 local E = Host.Engine
+local Ui = require("Start.Lua.Demo.Ui")
 
 local Game = {}
 
@@ -37,46 +38,17 @@ local TEXTS = {
 
 local ctx, ui, state
 
--- ---- building blocks -------------------------------------------------------------------
+-- ---- building blocks (the demo's UI builders) ------------------------------------------
 
-local function Node(parent, name, w, h, x, y)
-    local go = E.SceneObject(name)
-    go:AddComponent("RectTransform")
-    local rect = go.transform
-    rect:SetParent(parent, false)
-    rect.sizeDelta = E.Vector2(w, h)
-    rect.anchoredPosition = E.Vector2(x or 0, y or 0)
-    return go, rect
-end
+local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
 
-local function Picture(parent, name, sprite, w, h, x, y)
-    local go, rect = Node(parent, name, w, h, x, y)
-    local image = go:AddComponent("Image")
-    image.sprite = sprite
-    image.raycastTarget = false
-    return go, rect, image
-end
-
-local function Label(parent, name, w, h, x, y, size)
-    local go = Node(parent, name, w, h, x, y)
-    local text = go:AddComponent("Text")
-    text.fontSize = size
-    text.alignment = E.TextAnchor.MiddleCenter
-    text.color = E.Color(1, 1, 1, 1)
-    text.raycastTarget = false
-    return text
-end
-
+-- A 9-sliced button with a label; a press clicks.
 local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local go, rect, image = Picture(parent, name, sprite, w, h, x, y)
-    image.raycastTarget = true
-    image.type = E.UI.Image.Type.Sliced
-    local button = go:AddComponent("Button")
-    button.onClick:AddListener(function()
+    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
         ctx.playSound("click")
         onClick()
-    end)
-    return button, Label(rect, "Text", w, h, 0, 0, 40)
+    end, nil, true)
+    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 40)
 end
 
 local function Multiplier(x100)
@@ -185,8 +157,8 @@ end
 -- look sits on a child of the ball's size. A UIRoot without children gets a layer of scale 1.
 local function BallSpacingWidth()
     local uiRoot = E.SceneObject.Find("UIRoot")
-    if uiRoot == nil then uiRoot = Node(ctx.root, "UIRoot", 1, 1) end
-    if uiRoot.transform.childCount == 0 then ui.layer = Node(uiRoot.transform, "KenoLayer", 1, 1) end
+    if uiRoot == nil then uiRoot = Ui.Node(ctx.root, "UIRoot", At(0, 0, 1, 1)) end
+    if uiRoot.transform.childCount == 0 then ui.layer = Ui.Node(uiRoot.transform, "KenoLayer", At(0, 0, 1, 1)) end
     local layerScale = uiRoot.transform:GetChild(0).localScale.x
     return BALL * ctx.root.lossyScale.x / (layerScale ~= 0 and layerScale or 1)
 end
@@ -249,21 +221,21 @@ local function Play()
 end
 
 local function MakeRelease(parent)
-    local _, balls = Node(parent, "Balls", 1040, BALL, 0, BALLS_Y)
-    local ballGo = Node(parent, "BallTemplate", BallSpacingWidth(), BALL)
-    local _, _, ballImage = Picture(ballGo.transform, "Look", ui.looks.ball, BALL, BALL)
+    local _, balls = Ui.Node(parent, "Balls", At(0, BALLS_Y, 1040, BALL))
+    local ballGo = Ui.Node(parent, "BallTemplate", At(0, 0, BallSpacingWidth(), BALL))
+    local ballImage = Ui.Image(ballGo.transform, "Look", ui.looks.ball, At(0, 0, BALL, BALL))
     local movement = ballGo:AddComponent("BallMovement")
     movement.image = ballImage
-    local numberGo = Node(ballGo.transform, "Number", BALL, BALL)
+    local numberGo = Ui.Node(ballGo.transform, "Number", At(0, 0, BALL, BALL))
     local number = numberGo:AddComponent("RichTextLabel")
     number.fontSize, number.alignment = 24, E.TextAnchor.MiddleCenter
     movement.numberLabel = number
     ballGo:SetActive(false)
-    local releaseGo = Node(parent, "Release", 1, 1)
+    local releaseGo = Ui.Node(parent, "Release", At(0, 0, 1, 1))
     local release = releaseGo:AddComponent("BallController")
-    release.startPos = select(2, Node(parent, "Start", 1, 1, 580, BALLS_Y + 160))
-    release.midPos = select(2, Node(parent, "Mid", 1, 1, 495, BALLS_Y))
-    release.endPos = select(2, Node(parent, "End", 1, 1, 495, BALLS_Y))
+    release.startPos = select(2, Ui.Node(parent, "Start", At(580, BALLS_Y + 160, 1, 1)))
+    release.midPos = select(2, Ui.Node(parent, "Mid", At(495, BALLS_Y, 1, 1)))
+    release.endPos = select(2, Ui.Node(parent, "End", At(495, BALLS_Y, 1, 1)))
     release.ballPrefab = ballGo
     release.ballParent = balls
     release.rotateSpeed = 0  -- the numbers stay upright to be read
@@ -282,15 +254,14 @@ function Game.Enter(context)
     ui = {looks = {cell = ctx.sprite("cell"), picked = ctx.sprite("cell_picked"), hit = ctx.sprite("cell_hit"),
                    ball = ctx.sprite("ball")}}
     local root = ctx.root
-    local bg = Picture(root, "Background", ctx.sprite("bg"), 0, 0)
-    bg.transform.anchorMin, bg.transform.anchorMax = E.Vector2(0, 0), E.Vector2(1, 1)
-    Label(root, "Title", 800, 120, 0, 820, 80).text = "KENO"
-    local keno = Node(root, "Keno", 1080, 1920)
-    local _, board = Node(keno.transform, "Board", COLUMNS * CELL_STEP, 8 * CELL_STEP, 0, 100)
+    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
+    Ui.Text(root, "Title", "KENO", At(0, 820, 800, 120), 80)
+    local keno = Ui.Node(root, "Keno", At(0, 0, 1080, 1920))
+    local _, board = Ui.Node(keno.transform, "Board", At(0, 100, COLUMNS * CELL_STEP, 8 * CELL_STEP))
     BuildBoard(board)
     LendLooks(Host.Orvane.ResourcesManager.Instance)
     state.release = MakeRelease(keno.transform)
-    ui.result = Label(root, "Result", 1040, 100, 0, -420, 44)
+    ui.result = Ui.Text(root, "Result", "", At(0, -420, 1040, 100), 44)
     ui.play, ui.playText = Button(root, "Play", ctx.commonSprite("btn_green"), 360, 120, 0, -580, Play)
     ui.playText.text = ctx.text("keno_draw")
     ui.quick, ui.quickText = Button(root, "Quick", ctx.commonSprite("btn_grey"), 320, 100, -360, -740, QuickPick)

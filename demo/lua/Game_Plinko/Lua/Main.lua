@@ -1,6 +1,7 @@
 -- Plinko: a peg board of 8, 12 or 16 rows on the host's plinko components. The server decides
 -- every bounce; the ball follows them peg by peg (each peg it touches blinks) down to its slot.
 local E = Host.Engine
+local Ui = require("Start.Lua.Demo.Ui")
 local O = Host.Orvane
 
 local Game = {}
@@ -28,46 +29,17 @@ local PAYS = {
 
 local ctx, ui, state
 
--- ---- building blocks -------------------------------------------------------------------
+-- ---- building blocks (the demo's UI builders) ------------------------------------------
 
-local function Node(parent, name, w, h, x, y)
-    local go = E.SceneObject(name)
-    go:AddComponent("RectTransform")
-    local rect = go.transform
-    rect:SetParent(parent, false)
-    rect.sizeDelta = E.Vector2(w, h)
-    rect.anchoredPosition = E.Vector2(x or 0, y or 0)
-    return go, rect
-end
+local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
 
-local function Picture(parent, name, sprite, w, h, x, y)
-    local go, rect = Node(parent, name, w, h, x, y)
-    local image = go:AddComponent("Image")
-    image.sprite = sprite
-    image.raycastTarget = false
-    return go, rect, image
-end
-
-local function Label(parent, name, w, h, x, y, size)
-    local go = Node(parent, name, w, h, x, y)
-    local text = go:AddComponent("Text")
-    text.fontSize = size
-    text.alignment = E.TextAnchor.MiddleCenter
-    text.color = E.Color(1, 1, 1, 1)
-    text.raycastTarget = false
-    return text
-end
-
+-- A 9-sliced button with a label; a press clicks.
 local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local go, rect, image = Picture(parent, name, sprite, w, h, x, y)
-    image.raycastTarget = true
-    image.type = E.UI.Image.Type.Sliced
-    local button = go:AddComponent("Button")
-    button.onClick:AddListener(function()
+    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
         ctx.playSound("click")
         onClick()
-    end)
-    return button, Label(rect, "Text", w, h, 0, 0, 44)
+    end, nil, true)
+    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 44)
 end
 
 local function Multiplier(x100)
@@ -86,9 +58,9 @@ end
 local function MakePegTemplate(parent, rows)
     local gapW, gapH = Gaps(rows)
     local size = math.min(32, gapW * 0.9)
-    local go = Picture(parent, "Peg", ctx.sprite("peg"), size, size)
+    local _, go = Ui.Image(parent, "Peg", ctx.sprite("peg"), At(0, 0, size, size))
     local peg = go:AddComponent("PlinkoNode")
-    local _, _, glow = Picture(go.transform, "Glow", ctx.sprite("peg"), size * 1.6, size * 1.6)
+    local glow = Ui.Image(go.transform, "Glow", ctx.sprite("peg"), At(0, 0, size * 1.6, size * 1.6))
     glow.color = E.Color(1, 0.85, 0.2, 1)
     local blink = glow.sceneObject:AddComponent("PlayBlink")
     blink.timeInterval = 0.08
@@ -101,7 +73,7 @@ local function MakePegTemplate(parent, rows)
         local points = {}
         local spots = {{0, ball}, {side * gapW * 0.5, ball + gapH * 0.2}, {side * gapW, ball - gapH}}
         for i, spot in ipairs(spots) do
-            local _, rect = Node(go.transform, (side < 0 and "L" or "R") .. i, 1, 1, spot[1], spot[2])
+            local _, rect = Ui.Node(go.transform, (side < 0 and "L" or "R") .. i, At(spot[1], spot[2], 1, 1))
             points[i] = rect.sceneObject
         end
         if side < 0 then peg.leftLines = points else peg.rightLines = points end
@@ -133,9 +105,9 @@ local function BuildBoard()
     local boxW = math.min(90, gapW * 1.9)
     for s = 0, rows do
         local x = gapW * (2 * s - rows)
-        local go, rect = Picture(ui.slots, "Slot_" .. s, ctx.sprite("slot_box"), boxW, 70, x, top - gapH * rows - 20)
+        local _, go, rect = Ui.Image(ui.slots, "Slot_" .. s, ctx.sprite("slot_box"), At(x, top - gapH * rows - 20, boxW, 70))
         state.slotBoxes[s] = go
-        local label = Label(rect, "Pay", boxW, 70, 0, 0, rows == 16 and 20 or 26)
+        local label = Ui.Text(rect, "Pay", "", At(0, 0, boxW, 70), rows == 16 and 20 or 26)
         label.color = E.Color(0.15, 0.1, 0.3, 1)
         label.text = Multiplier(PAYS[rows][s + 1])
         state.slotLabels[s] = label
@@ -230,20 +202,18 @@ function Game.Enter(context)
     state = {rows = 12, bet = DEFAULT_BET, busy = false}
     ui = {}
     local root = ctx.root
-    local bg = Picture(root, "Background", ctx.sprite("bg"), 0, 0)
-    bg.transform.anchorMin, bg.transform.anchorMax = E.Vector2(0, 0), E.Vector2(1, 1)
-    local title = Label(root, "Title", 800, 120, 0, 820, 80)
-    title.text = "PLINKO"
-    local _, boardRect = Node(root, "Plinko", BOARD_W, BOARD_H, 0, 120)
-    ui.templates = select(2, Node(boardRect, "Templates", 1, 1))
-    local _, pegs = Node(boardRect, "Pegs", BOARD_W, BOARD_H)
-    ui.slots = select(2, Node(boardRect, "Slots", BOARD_W, BOARD_H))
-    local ballGo, ballRect = Picture(boardRect, "Ball", ctx.sprite("ball"), 48, 48)
+    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
+    Ui.Text(root, "Title", "PLINKO", At(0, 820, 800, 120), 80)
+    local _, boardRect = Ui.Node(root, "Plinko", At(0, 120, BOARD_W, BOARD_H))
+    ui.templates = select(2, Ui.Node(boardRect, "Templates", At(0, 0, 1, 1)))
+    local _, pegs = Ui.Node(boardRect, "Pegs", At(0, 0, BOARD_W, BOARD_H))
+    ui.slots = select(2, Ui.Node(boardRect, "Slots", At(0, 0, BOARD_W, BOARD_H)))
+    local _, ballGo, ballRect = Ui.Image(boardRect, "Ball", ctx.sprite("ball"), At(0, 0, 48, 48))
     ui.ball = ballRect
     ui.ballComponent = ballGo:AddComponent("PlinkoBall")
     state.board = boardRect.sceneObject:AddComponent("PlinkoCreator")
     state.board.ItemParent = pegs
-    ui.result = Label(root, "Result", 1000, 100, 0, -520, 64)
+    ui.result = Ui.Text(root, "Result", "", At(0, -520, 1000, 100), 64)
     ui.drop, ui.dropText = Button(root, "Play", ctx.commonSprite("btn_green"), 360, 120, 0, -680, Drop)
     ui.dropText.text = ctx.text("plinko_drop")
     ui.rows, ui.rowsText = Button(root, "Rows", ctx.commonSprite("btn_grey"), 300, 100, -340, -820, function()

@@ -1,6 +1,7 @@
 -- The lucky wheel on the host's LuckyWheel component: it turns slowly while idle, spins up on
 -- a press and eases out onto the segment the server chose; the pointer stands at the top.
 local E = Host.Engine
+local Ui = require("Start.Lua.Demo.Ui")
 
 local Game = {}
 
@@ -19,46 +20,17 @@ local TEXTS = {
 
 local ctx, ui, state
 
--- ---- building blocks -------------------------------------------------------------------
+-- ---- building blocks (the demo's UI builders) ------------------------------------------
 
-local function Node(parent, name, w, h, x, y)
-    local go = E.SceneObject(name)
-    go:AddComponent("RectTransform")
-    local rect = go.transform
-    rect:SetParent(parent, false)
-    rect.sizeDelta = E.Vector2(w, h)
-    rect.anchoredPosition = E.Vector2(x or 0, y or 0)
-    return go, rect
-end
+local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
 
-local function Picture(parent, name, sprite, w, h, x, y)
-    local go, rect = Node(parent, name, w, h, x, y)
-    local image = go:AddComponent("Image")
-    image.sprite = sprite
-    image.raycastTarget = false
-    return go, rect, image
-end
-
-local function Label(parent, name, w, h, x, y, size)
-    local go = Node(parent, name, w, h, x, y)
-    local text = go:AddComponent("Text")
-    text.fontSize = size
-    text.alignment = E.TextAnchor.MiddleCenter
-    text.color = E.Color(1, 1, 1, 1)
-    text.raycastTarget = false
-    return text
-end
-
+-- A 9-sliced button with a label; a press clicks.
 local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local go, rect, image = Picture(parent, name, sprite, w, h, x, y)
-    image.raycastTarget = true
-    image.type = E.UI.Image.Type.Sliced
-    local button = go:AddComponent("Button")
-    button.onClick:AddListener(function()
+    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
         ctx.playSound("click")
         onClick()
-    end)
-    return button, Label(rect, "Text", w, h, 0, 0, 44)
+    end, nil, true)
+    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 44)
 end
 
 local function Multiplier(x100)
@@ -83,7 +55,7 @@ local function BuildLabels(disc)
     ui.labels = {}
     for s = 0, SEGMENTS - 1 do
         local angle = math.rad((s + 0.5) * STEP)
-        local label = Label(disc, "Seg_" .. s, 180, 70, 330 * math.sin(angle), 330 * math.cos(angle), 48)
+        local label = Ui.Text(disc, "Seg_" .. s, "", At(330 * math.sin(angle), 330 * math.cos(angle), 180, 70), 48)
         label.text = PAYS[s + 1] == 0 and "0" or "x" .. Multiplier(PAYS[s + 1])
         label.transform.localEulerAngles = E.Vector3(0, 0, -(s + 0.5) * STEP)
         local blink = label.sceneObject:AddComponent("PlayBlink")
@@ -170,18 +142,17 @@ function Game.Enter(context)
     state = {bet = DEFAULT_BET, busy = false}
     ui = {}
     local root = ctx.root
-    local bg = Picture(root, "Background", ctx.sprite("bg"), 0, 0)
-    bg.transform.anchorMin, bg.transform.anchorMax = E.Vector2(0, 0), E.Vector2(1, 1)
-    Label(root, "Title", 800, 120, 0, 820, 80).text = "LUCKY WHEEL"
-    local wheelGo = Node(root, "Wheel", 900, 900, 0, WHEEL_Y)
-    local _, disc = Picture(wheelGo.transform, "Disc", ctx.sprite("wheel"), 900, 900)
+    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
+    Ui.Text(root, "Title", "LUCKY WHEEL", At(0, 820, 800, 120), 80)
+    local wheelGo = Ui.Node(root, "Wheel", At(0, WHEEL_Y, 900, 900))
+    local _, _, disc = Ui.Image(wheelGo.transform, "Disc", ctx.sprite("wheel"), At(0, 0, 900, 900))
     ui.disc = disc
     BuildLabels(disc)
-    Picture(wheelGo.transform, "Pointer", ctx.sprite("pointer"), 120, 160, 0, 450 + 50)
+    Ui.Image(wheelGo.transform, "Pointer", ctx.sprite("pointer"), At(0, 450 + 50, 120, 160))
     state.wheel = wheelGo:AddComponent("LuckyWheel")
     state.wheel.node = disc
     state.wheel:Init(720, 12, 0.4, ctx.fast and 1 or 2)
-    ui.result = Label(root, "Result", 1000, 100, 0, -480, 64)
+    ui.result = Ui.Text(root, "Result", "", At(0, -480, 1000, 100), 64)
     ui.spin, ui.spinText = Button(root, "Play", ctx.commonSprite("btn_green"), 360, 120, 0, -660, Spin)
     ui.spinText.text = ctx.text("wheel_spin")
     ui.bet, ui.betText = Button(root, "Bet", ctx.commonSprite("btn_grey"), 300, 100, 0, -820, function()

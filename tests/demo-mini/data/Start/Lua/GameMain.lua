@@ -12,8 +12,19 @@ local function Quit()
     Host.Orvane.UpdateManager.Instance:QuitApp()
 end
 
+-- A script error ends the run at once (instead of a run that waits for a round forever).
+local function Guarded(f)
+    return function(...)
+        local ok, err = xpcall(f, debug.traceback, ...)
+        if not ok then
+            Host.Engine.Debug.LogError("mini: " .. tostring(err))
+            Quit()
+        end
+    end
+end
+
 function GameMain.Start()
-    Context.Create(Setup.game, Setup, function(ctx)
+    Context.Create(Setup.game, Setup, Guarded(function(ctx)
         local Game = require(MODULES[Setup.game] .. ".Lua.Main")
         Game.Enter(ctx)
         local round = 0
@@ -32,7 +43,7 @@ function GameMain.Start()
             end
             round = round + 1
             local before = ctx.balance()
-            Game.PlayRound(function(ok, reason)
+            Game.PlayRound(Guarded(function(ok, reason)
                 local problem
                 if ok then
                     problem = Shown[Setup.game](ctx, ctx.replies[#ctx.replies], before)
@@ -42,8 +53,8 @@ function GameMain.Start()
                 print(string.format("mini: round %d %s: %s", round, ok and "played" or "refused",
                                     problem or "shown right"))
                 Next()
-            end)
+            end))
         end
         Next()
-    end)
+    end))
 end
