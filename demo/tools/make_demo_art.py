@@ -13,7 +13,7 @@ import multiprocessing
 import os
 import sys
 
-from drawkit import (Canvas, circle, ellipse, gradient, grow, hex_colour, inner_band, intersect, mix,
+from drawkit import (Canvas, circle, clamp01, ellipse, gradient, grow, hex_colour, inner_band, intersect, mix,
                      moved, outline, polygon, radial, rotated, rounded_box, segment, star, star_points,
                      subtract, union, vertical, with_alpha)
 from glyphs import text_shapes
@@ -190,7 +190,7 @@ def panel(w, h):
     c = Canvas(w, h)
     body = rounded_box(6, 6, w - 6, h - 6, 40)
     c.draw(body, vertical(hex_colour("#3a2170"), hex_colour("#1c1040"), 6, h - 6))
-    c.draw(inner_band(body, 6), gold_paint(0, 60))  # 9-slice: the border stays in the 48 px edges
+    c.draw(inner_band(body, 6), gold_paint(0, h))  # 9-slice: the border stays in the 48 px edges
     c.draw(inner_band(grow(body, -12), 2), with_alpha(GOLD, 0.45))
     return c
 
@@ -264,6 +264,7 @@ def draw_seven(c, cx, cy, s, fill=None):
     c.draw(grow(seven, s * 0.1), INK)
     c.draw(seven, fill or gradient([(0.0, hex_colour("#ff8a8a")), (0.5, RED), (1.0, RED_DARK)], 0, cy - s, 0, cy + s))
     c.draw(inner_band(seven, max(2, s * 0.05)), with_alpha(GOLD_LIGHT, 0.9))
+    c.draw(intersect(grow(seven, -s * 0.06), ellipse(cx - s * 0.1, cy - s * 0.78, s * 0.8, s * 0.14)), with_alpha(WHITE, 0.45))
 
 
 def icon_slot(c, cx, cy):
@@ -324,7 +325,7 @@ def draw_wheel(c, cx, cy, radius, colours, rim_width, bulbs):
         base = colours[k]
         shade = mix(mix(base, WHITE, 0.25), mix(base, BLACK, 0.3), d / inner)
         edge = min(a - k * span, (k + 1) * span - a) * d  # distance to the nearest divider
-        t = clamp((line_half + 0.5 - edge))
+        t = clamp01((line_half + 0.5 - edge))
         return mix(shade, GOLD_LIGHT, t)
 
     c.draw(circle(cx, cy, inner), segments)
@@ -339,10 +340,6 @@ def draw_wheel(c, cx, cy, radius, colours, rim_width, bulbs):
     shadow(c, hub, dy=radius * 0.01, blur=radius * 0.04)
     sphere(c, cx, cy, radius * 0.13, GOLD_LIGHT, GOLD, GOLD_DARK, rim=hex_colour("#7a430e"))
     c.draw(star(cx, cy, radius * 0.08, radius * 0.035), gradient([(0.0, hex_colour("#ff8a8a")), (1.0, RED_DARK)], 0, cy - radius * 0.08, 0, cy + radius * 0.08))
-
-
-def clamp(v):
-    return 0.0 if v < 0.0 else 1.0 if v > 1.0 else v
 
 
 WHEEL_COLOURS = [hex_colour(h) for h in ("#e63946", "#f4a261", "#2a9d8f", "#8e44ad", "#f1c40f", "#3a86ff",
@@ -397,7 +394,6 @@ def flag(w, h, paint_field):
     field = Canvas(w, h)
     paint_field(field, w, h)
     # the field, clipped to the card
-    f = card[0]
     c.draw(card, lambda x, y: field_colour(field, x, y))
     c.draw(inner_band(card, 2), with_alpha(INK, 0.45))
     gloss(c, card, 6, 5, w - 6, h * 0.45, 0.25)
@@ -512,12 +508,8 @@ def frame(w, h):
     return c
 
 
-def symbol_canvas(w, h):
-    return Canvas(w, h)
-
-
 def sym_cherry(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     stem = hex_colour("#2f7d32")
     for shape in (segment(66, 112, 98, 36, 5), segment(120, 116, 100, 36, 5)):
         c.draw(grow(shape, 3), INK)
@@ -535,7 +527,7 @@ def sym_cherry(w, h):
 
 
 def sym_lemon(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     body = rotated(union(ellipse(90, 92, 62, 46), circle(28, 92, 9), circle(152, 92, 9)), 90, 92, -0.3)
     body = grow(body, 1)
     shadow(c, body, dy=5, blur=10, alpha=0.35)
@@ -549,8 +541,7 @@ def sym_lemon(w, h):
 
 
 def sym_bell(w, h):
-    c = symbol_canvas(w, h)
-    outline_pts = [(90, 22)]
+    c = Canvas(w, h)
     # the bell's side as a curve from the crown down to the flared lip (right half, mirrored)
     right = []
     for i in range(13):
@@ -571,31 +562,30 @@ def sym_bell(w, h):
     lip = rounded_box(22, 126, 158, 146, 10)
     c.draw(grow(lip, 3), INK)
     c.draw(lip, vertical(GOLD_LIGHT, GOLD_DARK, 126, 146))
-    c.draw(rotated(ellipse(68, 72, 8, 30), 68, 72, 0.2), with_alpha(WHITE, 0.5), feather=5)
+    c.draw(intersect(bell, rotated(ellipse(66, 78, 7, 30), 66, 78, 0.25)), with_alpha(WHITE, 0.5))
     return c
 
 
 def sym_bar(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     plate = rounded_box(14, 50, 166, 130, 18)
     shadow(c, plate, dy=5, blur=10, alpha=0.4)
     c.draw(grow(plate, 3), INK)
     c.draw(plate, vertical(hex_colour("#3a3a48"), hex_colour("#0c0c14"), 50, 130))
     c.draw(inner_band(plate, 6), gold_paint(50, 130))
-    text(c, "BAR", 90, 66, 48, 7, gold_paint(66, 114), edge=INK, edge_width=3, drop=False)
+    text(c, "BAR", 90, 70, 40, 6, gold_paint(70, 110), edge=INK, edge_width=3, drop=False)
     gloss(c, grow(plate, -6), 22, 56, 158, 88, 0.22)
     return c
 
 
 def sym_seven(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     draw_seven(c, 92, 92, 72)
-    c.draw(rotated(ellipse(70, 34, 30, 6), 70, 34, 0.0), with_alpha(WHITE, 0.55), feather=4)
     return c
 
 
 def sym_diamond(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     top, girdle, tip = 42, 78, 154
     outer = [(24, girdle), (56, top), (124, top), (156, girdle), (90, tip)]
     gem = grow(polygon(outer), 2)
@@ -619,23 +609,33 @@ def sym_diamond(w, h):
     return c
 
 
+def faceted_star(c, cx, cy, outer, inner, light, dark, round_by):
+    """A star cut into facets, lit from the upper left; round_by softens its points."""
+    pts = star_points(cx, cy, outer, inner)
+    body = grow(polygon(pts), round_by)
+    c.draw(body, mix(light, dark, 0.5))
+    sun = math.atan2(-0.8, -0.6)
+    for i in range(10):
+        a, b = pts[i], pts[(i + 1) % 10]
+        mid = math.atan2((a[1] + b[1]) / 2 - cy, (a[0] + b[0]) / 2 - cx)
+        lit = 0.5 + 0.5 * math.cos(mid - sun) + (0.12 if i % 2 else -0.12)
+        facet = intersect(polygon([(cx, cy), a, b]), body)
+        c.draw(facet, mix(dark, light, clamp01(lit)))
+    return body
+
+
 def sym_star(w, h):
-    c = symbol_canvas(w, h)
-    body = grow(star(90, 96, 78, 34), 5)
-    shadow(c, body, dy=5, blur=10, alpha=0.4)
-    c.draw(grow(body, 4), INK)
-    c.draw(body, gold_paint(20, 170))
-    inner = grow(star(90, 96, 44, 19), 3)
-    c.draw(inner, gradient([(0.0, GOLD_DARK), (1.0, GOLD_LIGHT)], 0, 60, 0, 130), opacity=0.7)
-    # bevel: lines from the centre to each point
-    for x, y in star_points(90, 96, 78, 34)[::2]:
-        c.draw(segment(90, 96, x, y, 1.2), with_alpha(WHITE, 0.45))
-    c.draw(ellipse(72, 60, 18, 8), with_alpha(WHITE, 0.6), feather=5)
+    c = Canvas(w, h)
+    outline_shape = grow(star(90, 96, 80, 36), 9)
+    shadow(c, outline_shape, dy=5, blur=10, alpha=0.4)
+    c.draw(outline_shape, INK)
+    faceted_star(c, 90, 96, 80, 36, hex_colour("#ffe680"), hex_colour("#c0700c"), 5)
+    sparkle(c, 58, 58, 12)
     return c
 
 
 def sym_crown(w, h):
-    c = symbol_canvas(w, h)
+    c = Canvas(w, h)
     base_y, band_top, band_bottom = 118, 116, 146
     pts = [(26, base_y), (20, 52), (56, 86), (90, 34), (124, 86), (160, 52), (154, base_y)]
     crown = grow(polygon(pts), 4)
@@ -652,7 +652,6 @@ def sym_crown(w, h):
     for x, colour in ((52, hex_colour("#2ecc71")), (90, RED), (128, hex_colour("#2ecc71"))):
         gem = rounded_box(x - 10, band_top + 6, x + 10, band_bottom - 6, 5)
         c.draw(gem, vertical(mix(colour, WHITE, 0.4), mix(colour, BLACK, 0.3), band_top + 6, band_bottom - 6))
-    c.draw(ellipse(60, 70, 6, 16), with_alpha(WHITE, 0.45), feather=4)
     return c
 
 

@@ -114,8 +114,8 @@ class Regenerated(unittest.TestCase):
                 path = os.path.join(committed_root, rel)
                 self.assertTrue(os.path.isfile(path), path + " is not committed")
                 with open(path, "rb") as f:
-                    self.assertTrue(f.read() == data,
-                                    "%s differs from a fresh run: run %s and commit the result" % (path, what))
+                    if f.read() != data:
+                        self.fail("%s differs from a fresh run: run %s and commit the result" % (path, what))
 
     def test_art_scripts_write_the_committed_pictures(self):
         with tempfile.TemporaryDirectory() as scratch:
