@@ -63,8 +63,41 @@ case "$cmd" in
     trap 'kill -TERM "$demo_server_pid" 2>/dev/null; wait "$demo_server_pid" 2>/dev/null || true' EXIT
     read -r -t 30 _ _ tcp_port _ ws_port <&"${demo_server[0]}" || { echo "demo server did not start" >&2; exit 1; }
     echo "demo server: tcp 127.0.0.1:$tcp_port, ws ws://127.0.0.1:$ws_port/"
+    host_args=()
+    if [[ "${ORVANE_DEMO_REMOTE:-0}" == 1 ]]; then
+      # Remote mode: the demo published to a content server on a free 127.0.0.1 port (1.0.0
+      # with the lobby only, 1.0.1 adding the games); the host boots from a package of 1.0.0,
+      # updates, and downloads each game on its first entry.
+      www=build/demo-www
+      rm -rf "$www" build/demo-remote-package build/demo-remote-data && mkdir -p "$www"
+      python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$www" > build/demo-www.log 2>/dev/null &
+      content_pid=$!
+      trap 'kill -TERM "$demo_server_pid" "$content_pid" 2>/dev/null; wait "$demo_server_pid" "$content_pid" 2>/dev/null || true' EXIT
+      content_port=""
+      for _ in $(seq 300); do
+        content_port="$(sed -n 's/^Serving HTTP on [^ ]* port \([0-9]*\).*/\1/p' build/demo-www.log)"
+        [[ -n "$content_port" ]] && break
+        sleep 0.1
+      done
+      [[ -n "$content_port" ]] || { echo "content server did not start" >&2; exit 1; }
+      python3 - "http://127.0.0.1:$content_port" <<'PY'
+import re, sys
+text = open("demo/pack.json").read()
+text = re.sub(r'"gameParam"\s*:\s*"[^"]*"', '"gameParam": "all"', text)
+text = re.sub(r'"updateUrl"\s*:\s*"[^"]*"', '"updateUrl": "%s"' % sys.argv[1], text)
+open("build/demo-remote-latest.json", "w").write(text)
+open("build/demo-remote-shipped.json", "w").write(
+    re.sub(r'"scripts"\s*:\s*\{[^}]*\}', '"scripts": {"Start": "lua/Start"}', text))
+PY
+      pack=./build/tools/orvane-pack
+      "$pack" package demo --description build/demo-remote-shipped.json --version 1.0.0 --out build/demo-remote-package
+      "$pack" publish demo --description build/demo-remote-shipped.json --version 1.0.0 --server "$www"
+      "$pack" publish demo --description build/demo-remote-latest.json --version 1.0.1 --server "$www"
+      echo "content server: http://127.0.0.1:$content_port/ ($www)"
+      host_args=(--package build/demo-remote-package --data build/demo-remote-data)
+    fi
     ORVANE_DEMO_SERVER_TCP="127.0.0.1:$tcp_port" ORVANE_DEMO_SERVER_WS="ws://127.0.0.1:$ws_port/" \
-      ./build/app/orvane "$@" ;;
+      ./build/app/orvane "${host_args[@]}" "$@" ;;
   test)
     configure_build build
     with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;

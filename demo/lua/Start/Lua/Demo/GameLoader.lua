@@ -1,7 +1,7 @@
 -- Loads a game on first entry: the host checks its package (the art bundle game_<name> and
 -- the script module Game_<Name>, luabytes/game_<name>) against the content server's
 -- manifest, downloads what differs while `progress(done, total)` shows it, then the game's
--- module is required. In package mode (the package folder holds every game) the check
+-- module bundle is opened and its main script required. In package mode (the package folder holds every game) the check
 -- finds nothing to fetch.
 --
 --   GameLoader.Load("slot", function(done, total) end, function(game, err) end)
@@ -14,6 +14,8 @@ local function ModuleName(name)
 end
 
 local function RequireGame(name)
+    -- The module's bundle (luabytes/game_<name>) is opened for require; nothing when simulating.
+    Host.Orvane.LuaManager.Instance:LoadLuaAssetBundle(ModuleName(name))
     local path = ModuleName(name) .. ".Lua.Main"
     local ok, game = pcall(require, path)
     if not ok then return nil, "the game module " .. path .. " did not load: " .. tostring(game) end
