@@ -18,7 +18,9 @@
 
 #include "demo/DemoProcesses.h"
 #include "e2e/E2eSupport.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/assets/ImageDecoder.h"
+#include "engine/render/PixelImage.h"
 
 namespace {
 
@@ -36,8 +38,16 @@ void CopyTree(const fs::path& from, const fs::path& to) {
 struct Game {
     const char* name;
     const char* module;
+    /// Screen points (540 x 960, origin bottom-left) a person taps to play one round, and
+    /// what the round's request then carries.
+    std::vector<std::pair<int, int>> taps;
+    const char* sent;
 };
-const Game kGames[] = {{"plinko", "Game_Plinko"}, {"keno", "Game_Keno"}, {"wheel", "Game_Wheel"}};
+// Plinko: ROWS (12 to 16, a new board), then DROP; keno: numbers 1, 2 and 12 of the board,
+// then DRAW; the wheel: SPIN.
+const Game kGames[] = {{"plinko", "Game_Plinko", {{100, 70}, {270, 140}}, "mini: lines sent 16"},
+                       {"keno", "Game_Keno", {{36, 712}, {88, 712}, {88, 660}, {270, 190}}, "mini: picks sent 1,2,12"},
+                       {"wheel", "Game_Wheel", {{270, 150}}, nullptr}};
 
 class MiniGamesTest : public ::testing::TestWithParam<Game> {
 protected:
@@ -45,6 +55,8 @@ protected:
         int rounds = 3;
         bool refuseFirst = false;
         bool leave = false;
+        std::string taps{};  // --input events; the round is then played by them alone
+        bool fast = true;  // --fast: frames as fast as they go
         std::vector<std::string> hostArgs = {"--headless"};
     };
 
@@ -62,10 +74,16 @@ protected:
                            "\", rounds = " + std::to_string(play.rounds) +
                            ", refuseFirst = " + (play.refuseFirst ? "true" : "false") +
                            ", leave = " + (play.leave ? "true" : "false") +
+                           ", taps = " + (play.taps.empty() ? "false" : "true") +
                            ", player = \"mini\", proto = [==[" + E2e::ReadFile(kDemo / "proto/demo.proto") + "]==]}\n");
         std::vector<std::string> argv{ORVANE_BIN, "--package", ORVANE_DEMO_PACKAGE, "--data",
-                                      (temp_.path() / "data").string(), "--simulate", lua.string(), "--fast"};
+                                      (temp_.path() / "data").string(), "--simulate", lua.string()};
+        if (play.fast) argv.push_back("--fast");
         argv.insert(argv.end(), play.hostArgs.begin(), play.hostArgs.end());
+        if (!play.taps.empty()) {
+            E2e::WriteFile(File("taps.txt"), play.taps);
+            argv.insert(argv.end(), {"--input", File("taps.txt").string()});
+        }
         E2e::RunOptions options;
         options.limit = std::chrono::seconds(60);  // a round that never ends
         return E2e::RunProcess(argv, temp_.path() / ("run" + std::to_string(runs_++) + ".txt"), options);
@@ -102,33 +120,35 @@ TEST_P(MiniGamesTest, ARefusedRoundShowsTheErrorAndThePlayButtonWorksAgain) {
     EXPECT_TRUE(r.Has(RoundLine(2, "played"))) << r.Describe();
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-bool LoadPng(const fs::path& file, Picture& out) {
-    if (!fs::exists(file)) return false;
-    const std::string bytes = E2e::ReadFile(file);
-    Engine::DecodedImage image;
-    std::string error;
-    if (!Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error))
-        return false;
-    out = {image.width, image.height, std::move(image.rgba)};
-    return true;
+// A person's round: taps on the screen (paced frames, as on a phone) pick and press play;
+// the screen then shows the server's answer to what was tapped.
+TEST_P(MiniGamesTest, TapsOnTheScreenPlayARound) {
+    std::string taps;
+    double at = 1.0;
+    for (const auto& [x, y] : GetParam().taps) {
+        const std::string point = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        taps += std::to_string(at) + "s down" + point + std::to_string(at + 0.05) + "s up" + point;
+        at += 0.3;
+    }
+    const ProcessResult r = Run({.taps = taps, .fast = false, .hostArgs = {"--headless", "--device", "540x960"}});
+    ASSERT_EQ(r.exitCode, 0) << r.Describe();
+    EXPECT_TRUE(r.Has("mini: tapped round: shown right")) << r.Describe();
+    if (GetParam().sent != nullptr) {
+        EXPECT_TRUE(r.Has(GetParam().sent)) << r.Describe();
+    }
 }
 
-/// Pixels with a channel more than `tolerance` apart; -1 when the sizes differ.
-long Differing(const Picture& a, const Picture& b, int tolerance) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    long count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = 0; c < 4; ++c) differs = differs || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance;
-        count += differs ? 1 : 0;
-    }
-    return count;
+/// A PNG file as RGBA8; false when it cannot be read.
+bool LoadPng(const fs::path& file, Engine::PixelImage& out) {
+    const std::string bytes = fs::exists(file) ? E2e::ReadFile(file) : std::string();
+    Engine::DecodedImage image;
+    std::string error;
+    if (bytes.empty() || !Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error))
+        return false;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba = std::move(image.rgba);
+    return true;
 }
 
 // The screen after the first round of the server's fixed seed: the frame the scripts quit on.
@@ -140,12 +160,12 @@ TEST_P(MiniGamesTest, TheFirstRoundLooksLikeTheReferencePng) {
     ASSERT_TRUE(r.Has(RoundLine(1, "played"))) << r.Describe();
     const fs::path reference = kHere / "data" / (std::string(GetParam().name) + "_reference.png");
     if (std::getenv("ORVANE_UPDATE_REFERENCE") != nullptr) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-    Picture actual, expected;
+    Engine::PixelImage actual, expected;
     ASSERT_TRUE(LoadPng(shot, actual)) << r.Describe();
     ASSERT_TRUE(LoadPng(reference, expected)) << reference;
     // Text and sprite edges may round a little differently between compilers.
     const long allowed = long{actual.width} * actual.height / 200;
-    const long differing = Differing(actual, expected, 24);
+    const long differing = RenderTest::CountDifferent(actual, expected, 24);
     EXPECT_GE(differing, 0) << "the shot is " << actual.width << "x" << actual.height;
     EXPECT_LE(differing, allowed) << "the shot " << shot << " differs from " << reference;
 }

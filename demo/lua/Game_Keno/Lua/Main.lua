@@ -191,6 +191,8 @@ local function Release(reply)
     local looks, arrived = {}, 0
     for i, n in ipairs(reply.drawn) do looks[i] = n % #NUMBER_COLOURS end
     local round = state
+    -- Spaced for the canvas scale of now (the screen may have changed since the last draw).
+    ui.ballTemplate.sizeDelta = E.Vector2(BallSpacingWidth(), BALL)
     state.release:RunALottery(reply.drawn, function(n)
         if state ~= round then return end
         arrived = arrived + 1
@@ -222,7 +224,8 @@ end
 
 local function MakeRelease(parent)
     local _, balls = Ui.Node(parent, "Balls", At(0, BALLS_Y, 1040, BALL))
-    local ballGo = Ui.Node(parent, "BallTemplate", At(0, 0, BallSpacingWidth(), BALL))
+    local ballGo
+    ballGo, ui.ballTemplate = Ui.Node(parent, "BallTemplate", At(0, 0, BALL, BALL))
     local ballImage = Ui.Image(ballGo.transform, "Look", ui.looks.ball, At(0, 0, BALL, BALL))
     local movement = ballGo:AddComponent("BallMovement")
     movement.image = ballImage

@@ -2,7 +2,6 @@
 -- every bounce; the ball follows them peg by peg (each peg it touches blinks) down to its slot.
 local E = Host.Engine
 local Ui = require("Start.Lua.Demo.Ui")
-local O = Host.Orvane
 
 local Game = {}
 
@@ -11,7 +10,7 @@ local BETS = {10, 50, 100, 500}
 local DEFAULT_BET = 100
 local BOARD_W, BOARD_H = 960, 1000
 local BALL_SPEED = 700
-local LIT = Host.Engine.Color(1, 0.8, 0.2, 1)
+local LIT = E.Color(1, 0.8, 0.2, 1)
 
 local TEXTS = {
     en = {plinko_drop = "DROP", plinko_rows = "ROWS %d", plinko_bet = "BET %d", plinko_win = "x%s  WIN %d",
@@ -84,7 +83,7 @@ end
 
 local function ClearBoard()
     if state.board ~= nil then state.board:Clear() end
-    for _, go in ipairs(state.slotBoxes or {}) do E.Object.Destroy(go) end
+    for _, go in pairs(state.slotBoxes or {}) do E.Object.Destroy(go) end  -- slots count from 0
     if state.pegTemplate ~= nil then E.Object.Destroy(state.pegTemplate.sceneObject) end
     state.slotBoxes, state.slotLabels, state.pegTemplate, state.litBox = {}, {}, nil, nil
 end

@@ -15,11 +15,11 @@ end
 -- A script error ends the run at once (instead of a run that waits for a round forever).
 local function Guarded(f)
     return function(...)
-        local ok, err = xpcall(f, debug.traceback, ...)
-        if not ok then
-            Host.Engine.Debug.LogError("mini: " .. tostring(err))
-            Quit()
-        end
+        local result = table.pack(xpcall(f, debug.traceback, ...))
+        if result[1] then return table.unpack(result, 2, result.n) end
+        Host.Engine.Debug.LogError("mini: " .. tostring(result[2]))
+        Quit()
+        return false
     end
 end
 
@@ -27,6 +27,7 @@ function GameMain.Start()
     Context.Create(Setup.game, Setup, Guarded(function(ctx)
         local Game = require(MODULES[Setup.game] .. ".Lua.Main")
         Game.Enter(ctx)
+        if Setup.taps then return GameMain.WatchTappedRound(ctx) end
         local round = 0
         local function Next()
             if round == Setup.rounds then
@@ -56,5 +57,21 @@ function GameMain.Start()
             end))
         end
         Next()
+    end))
+end
+
+-- The test taps the screen (--input): once the round it started has been answered and the
+-- play button takes presses again, the screen is compared with the reply.
+function GameMain.WatchTappedRound(ctx)
+    local play = ctx.root:Find("Play").sceneObject:GetComponent("Button")
+    local before = ctx.balance()
+    Host.LuaTimer.Add(100, 100, Guarded(function()
+        if #ctx.replies == 0 or not play.interactable then return true end
+        local sent = ctx.requests[1]
+        if sent.picks ~= nil then print("mini: picks sent " .. table.concat(sent.picks, ",")) end
+        if sent.lines ~= nil then print("mini: lines sent " .. sent.lines) end
+        print("mini: tapped round: " .. (Shown[Setup.game](ctx, ctx.replies[1], before) or "shown right"))
+        Quit()
+        return false
     end))
 end

@@ -45,6 +45,7 @@ function Context.Create(name, setup, onReady)
     local bundle = "game_" .. name
     for _, b in ipairs({bundle, "demo_common", "demo_sound"}) do Host.Orvane.AssetBundleMgr.LoadAssetBundleSync(b, "mini") end
     local texts = {}
+    -- replies / requests: the rounds' (the login is not one)
     local ctx = {name = name, fast = true, seedText = "", replies = {}, requests = {}, balanceValue = 0}
     ctx.root = Canvas()
     function ctx.sprite(asset)
@@ -72,7 +73,7 @@ function Context.Create(name, setup, onReady)
             return entry.onReply(nil, e.message)
         end
         local reply = pb.decode("demo." .. entry.kind .. "Reply", body)
-        ctx.replies[#ctx.replies + 1] = reply
+        if entry.kind ~= "Login" then ctx.replies[#ctx.replies + 1] = reply end
         entry.onReply(reply)
     end
     -- No timeout of its own: under --fast simulated time would outrun the server's answer;
