@@ -67,8 +67,8 @@ std::string UsageText() {
            "                   (the demo: -- --play N [--transport tcp|ws])\n"
            "\n"
            "Exit status: 0 when the scripts quit or the frame budget ends (or the status the scripts\n"
-           "quit with, Host.Engine.Application.Quit(code)); 1 when the boot cannot\n"
-           "go on (the line says why); 2 for bad usage; 3 when a headless update failed (the\n"
+           "quit with, Host.Engine.Application.Quit(code)); 1 when the boot cannot go on (the line\n"
+           "says why); 2 for bad usage; 3 when a headless update failed (the\n"
            "network-error dialog would wait for someone to confirm it); 4 when the scripts failed\n"
            "to start in a headless or screenshot run (an error in require of the main module or in\n"
            "GameMain.Start; a window keeps running and shows the error in the log viewer).\n";

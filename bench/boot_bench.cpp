@@ -6,8 +6,8 @@
 //   headless host does) until the log shows "GameMain.Start(". Time is the wall time from
 //   creating the Runtime to that line (teardown excluded); counters: frames = frames
 //   stepped, boot_ms = the same wall time. Targets: frames <= 20, boot_ms <= 50.
-// BM_BootProcess: the whole `orvane --headless --package <demo> --data <synced>` process,
-//   which quits itself after the demo's 3 s script timer (180 more frames, unpaced). Time
+// BM_BootProcess: the whole `orvane --headless --package <demo> --data <synced> -- --quit-after 3`
+//   process, which quits itself after the demo's 3 s script timer (180 more frames, unpaced). Time
 //   is the process's wall time; counters: start_ms = time until its "GameMain.Start(" line
 //   reached the pipe, frames = frames it reports having run (the timer's included),
 //   host_cpu_ms = its user + system time (the benchmark's own CPU time leaves it out).
@@ -89,7 +89,8 @@ void ResetBootStatics() {
 
 
 std::vector<std::string> HostCommand(const fs::path& data) {
-    return {ORVANE_BIN, "--headless", "--fast", "--package", ORVANE_DEMO_PACKAGE, "--data", data.string()};
+    return {ORVANE_BIN, "--headless", "--fast", "--package", ORVANE_DEMO_PACKAGE, "--data", data.string(),
+            "--", "--quit-after", "3"};
 }
 
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "DemoProcesses.h"
 #include "e2e/E2eSupport.h"
@@ -51,32 +52,72 @@ long CountDifferent(const Picture& a, const Picture& b, int tolerance) {
     return count;
 }
 
-TEST(DemoLobbyScreenshotTest, TheLobbyLooksLikeItsReferenceOnPhoneTallPhoneAndTablet) {
-    E2e::TempDir temp("orvane-demo-shot");
-    const fs::path scripts = temp.path() / "lua";
-    WriteScripts(scripts, {});
-    const bool update = std::getenv("ORVANE_UPDATE_REFERENCE") != nullptr;
+const fs::path kReferences = fs::path(__FILE__).parent_path() / "data";
+
+/// Compares the shot with the reference `name` (or rewrites the reference when asked to).
+void ExpectLooksLikeReference(const fs::path& shot, const std::string& name) {
+    const fs::path reference = kReferences / name;
+    if (std::getenv("ORVANE_UPDATE_REFERENCE") != nullptr)
+        fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+    Picture actual, expected;
+    ASSERT_TRUE(LoadPng(shot, actual)) << shot;
+    ASSERT_TRUE(LoadPng(reference, expected)) << "no reference " << reference
+                                              << " (write it with ORVANE_UPDATE_REFERENCE=1)";
+    // Text edges may fall a shade apart between compilers; the layout may not move.
+    const long allowed = long{actual.width} * actual.height / 200;
+    const long different = CountDifferent(actual, expected, 12);
+    EXPECT_GE(different, 0) << "the picture is " << actual.width << "x" << actual.height;
+    EXPECT_LE(different, allowed) << different << " pixels differ from " << reference << "; the shot is " << shot;
+}
+
+class DemoLobbyScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteScripts(scripts_, {}); }
+
+    /// The lobby off-screen on `device` at frame `frames`, with the data folder `data`.
+    fs::path Shot(const std::string& device, const std::string& data, int frames, const std::string& input = "") {
+        const fs::path shot = temp_.path() / (device + "-" + std::to_string(runs_) + ".png");
+        std::vector<std::string> argv{ORVANE_BIN, "--package", ORVANE_DEMO_PACKAGE, "--data", (temp_.path() / data).string(),
+                                      "--simulate", scripts_.string(), "--device", device, "--fast", "--screenshot",
+                                      shot.string(), "--frames", std::to_string(frames)};
+        if (!input.empty()) {
+            const fs::path file = temp_.path() / "input.txt";
+            E2e::WriteFile(file, input);
+            argv.insert(argv.end(), {"--input", file.string()});
+        }
+        last_ = E2e::RunProcess(argv, temp_.path() / ("run" + std::to_string(runs_++) + ".txt"));
+        EXPECT_EQ(last_.exitCode, 0) << last_.Describe();
+        EXPECT_TRUE(last_.Has("demo: lobby ready")) << last_.Describe();
+        return shot;
+    }
+
+    E2e::TempDir temp_{"orvane-demo-shot"};
+    fs::path scripts_ = temp_.path() / "lua";
+    ProcessResult last_;
+    int runs_ = 0;
+};
+
+TEST_F(DemoLobbyScreenshotTest, TheLobbyLooksLikeItsReferenceOnPhoneTallPhoneAndTablet) {
     for (const char* device : {"540x1200", "480x1200", "600x800"}) {
         SCOPED_TRACE(device);
-        const fs::path shot = temp.path() / (std::string(device) + ".png");
-        const ProcessResult r = E2e::RunProcess(
-            {ORVANE_BIN, "--package", ORVANE_DEMO_PACKAGE, "--data", (temp.path() / device).string(), "--simulate",
-             scripts.string(), "--device", device, "--fast", "--screenshot", shot.string(), "--frames", "30"},
-            temp.path() / (std::string(device) + ".txt"));
-        ASSERT_EQ(r.exitCode, 0) << r.Describe();
-        ASSERT_TRUE(r.Has("demo: lobby ready")) << r.Describe();
-        const fs::path reference = fs::path(__FILE__).parent_path() / "data" / ("lobby_" + std::string(device) + ".png");
-        if (update) fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-        Picture actual, expected;
-        ASSERT_TRUE(LoadPng(shot, actual)) << shot;
-        ASSERT_TRUE(LoadPng(reference, expected)) << "no reference " << reference
-                                                  << " (write it with ORVANE_UPDATE_REFERENCE=1)";
-        // Text edges may fall a shade apart between compilers; the layout may not move.
-        const long allowed = long{actual.width} * actual.height / 200;
-        const long different = CountDifferent(actual, expected, 12);
-        EXPECT_GE(different, 0) << "the picture is " << actual.width << "x" << actual.height;
-        EXPECT_LE(different, allowed) << different << " pixels differ from " << reference << "; the shot is " << shot;
+        ExpectLooksLikeReference(Shot(device, device, 30), "lobby_" + std::string(device) + ".png");
     }
+}
+
+// Clicked through the settings panel (open, music off, Portuguese): the lobby is rebuilt in
+// Portuguese, both choices are kept in the data folder's preferences, and the next start
+// shows the same Portuguese lobby.
+TEST_F(DemoLobbyScreenshotTest, SettingsSwitchTheLanguageAndMusicAndKeepThem) {
+    // 540 x 1200 pixels, origin bottom-left: the settings button, the music toggle, the flag.
+    const std::string clicks = "20 down 498 1158\n21 up 498 1158\n30 down 345 700\n31 up 345 700\n"
+                               "40 down 320 530\n41 up 320 530\n";
+    const fs::path switched = Shot("540x1200", "data", 60, clicks);
+    EXPECT_TRUE(last_.Has("demo: language pt")) << last_.Describe();
+    const std::string prefs = E2e::ReadFile(temp_.path() / "data" / "prefs.json");
+    EXPECT_NE(prefs.find(R"("languageid":{"t":"int","v":2})"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find(R"("demo_music":{"t":"int","v":0})"), std::string::npos) << prefs;
+    ExpectLooksLikeReference(switched, "lobby_pt_540x1200.png");
+    ExpectLooksLikeReference(Shot("540x1200", "data", 30), "lobby_pt_540x1200.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ namespace DemoTest {
 namespace {
 
 using E2e::ProcessResult;
+
+// "orvane: ran N frames" -> N (-1 without the line).
+long FramesRun(const std::string& output) {
+    const std::string prefix = "orvane: ran ";
+    const auto at = output.rfind(prefix);
+    return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + prefix.size(), nullptr, 10);
+}
 
 class DemoPlayerTest : public ::testing::Test {
 protected:
@@ -89,10 +97,18 @@ TEST_F(DemoPlayerTest, ARoundThatFailsEndsTheRunWithAnError) {
     }
 }
 
-TEST_F(DemoPlayerTest, WithoutAServerThePlayerFails) {
-    const ProcessResult r = Play(Scripts(StandIns()), {"--play", "1"});
+// Offline: the scripted player has nothing to play against; the lobby alone runs until
+// --quit-after ends it.
+TEST_F(DemoPlayerTest, WithoutAServerThePlayerFailsAndTheLobbyRunsUntilQuitAfter) {
+    const fs::path scripts = Scripts(StandIns());
+    const ProcessResult r = Play(scripts, {"--play", "1"});
     EXPECT_EQ(r.exitCode, 1) << r.Describe();
     EXPECT_TRUE(r.Has("no game server to play against")) << r.Describe();
+
+    const ProcessResult lobby = Play(scripts, {"--quit-after", "2"});
+    EXPECT_EQ(lobby.exitCode, 0) << lobby.Describe();
+    EXPECT_TRUE(lobby.Has("demo: quitting after 2 s")) << lobby.Describe();
+    EXPECT_GE(FramesRun(lobby.output), 120) << lobby.Describe();
 }
 
 // The session logs in again when the server comes back on its port, and the lobby shows the

@@ -21,6 +21,13 @@ function GameMain.Start(param)
         return
     end
     app = App.Start(options)
+    if options.quitAfter ~= nil then
+        Host.LuaTimer.AddDelay(math.floor(options.quitAfter * 1000), function()
+            Host.Engine.Debug.Log("demo: quitting after " .. options.quitAfter .. " s")
+            Host.Orvane.UpdateManager.Instance:QuitApp()
+            return false
+        end)
+    end
     if options.play ~= nil then
         Player.Run(app, options.play, function(ok, reason)
             if ok then

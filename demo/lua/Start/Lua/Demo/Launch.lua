@@ -4,11 +4,13 @@
 --                       when a round fails)
 --   --transport tcp|ws  the connection to the game server (default tcp)
 --   --player ID         the player id to log in with (default "demo-player")
+--   --quit-after S      quit (exit 0) after S seconds of the host's time (LuaTimer), e.g. for
+--                       timing a whole boot
 -- ORVANE_DEMO_SERVER_TCP ("127.0.0.1:PORT") and ORVANE_DEMO_SERVER_WS ("ws://127.0.0.1:PORT/")
 -- name the server; `scripts/orvane.sh run` sets both.
 local Launch = {}
 
-local USAGE = "demo switches: -- [--play N] [--transport tcp|ws] [--player ID]"
+local USAGE = "demo switches: -- [--play N] [--transport tcp|ws] [--player ID] [--quit-after S]"
 
 -- The options, or nil and the reason when the switches are wrong.
 function Launch.Read()
@@ -29,6 +31,12 @@ function Launch.Read()
                 return nil, "--transport must be tcp or ws, got " .. tostring(value)
             end
             options.transport = value
+        elseif name == "--quit-after" then
+            local seconds = tonumber(value)
+            if seconds == nil or seconds < 0 then
+                return nil, "--quit-after needs a number of seconds, got " .. tostring(value)
+            end
+            options.quitAfter = seconds
         elseif name == "--player" then
             if value == nil or #value < 1 or #value > 64 then
                 return nil, "--player needs an id of 1 to 64 bytes"
