@@ -5,7 +5,6 @@
 // siblings, activated or deactivated, marked for destruction or freed; when a component
 // is added, enabled, disabled, marked for destruction or freed; and when a scene is made
 // or unloaded. Values of components (colours, texts, positions) do not move it.
-#include <cstdint>
 
 namespace Engine {
 
