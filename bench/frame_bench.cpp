@@ -21,7 +21,10 @@
 // a whole drawn Step; IdleUiEmit times only the UI draw source (fitting the root canvases,
 // building the batches, emitting the quads), which an unchanged UI repeats every frame, and
 // IdleUiRaycast one pointer ray cast (a frame with pointer input makes one per pointer);
-// both as ns per graphic.
+// both as ns per graphic. The UI keeps its canvas walk and the transforms their world
+// matrices while nothing changes; the "UiEmitAfter" cases show what a change costs the next
+// emit: a screen size change (the canvas is fitted anew, so every image's world matrix is
+// recomputed) and activating or deactivating one image (the canvas walk is made again).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -172,6 +175,35 @@ void BM_IdleUiEmit(benchmark::State& state) {
     if (list.quads.size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("an image was not drawn");
 }
 
+/// IdleUiEmit with `change` made before every emit.
+template <class Change>
+void EmitAfter(benchmark::State& state, Change change) {
+    IdleImages scene(static_cast<int>(state.range(0)));
+    Engine::SceneObject* canvas = Engine::SceneObject::Find("canvas");
+    Engine::DrawList list;
+    int frame = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        change(*canvas, ++frame);
+        list.Clear();
+        Engine::EmitUiQuads(list);
+    }
+    ReportPerGraphic(state, begin);
+    if (list.quads.size() + 1 < static_cast<std::size_t>(state.range(0))) state.SkipWithError("an image was not drawn");
+}
+
+void BM_UiEmitAfterScreenResize(benchmark::State& state) {
+    EmitAfter(state, [](Engine::SceneObject&, int frame) {
+        Engine::Runtime::Current().device().screenWidth = kScreenWidth - frame % 2;
+    });
+}
+
+void BM_UiEmitAfterActivation(benchmark::State& state) {
+    EmitAfter(state, [](Engine::SceneObject& canvas, int frame) {
+        canvas.transform()->GetChild(0)->sceneObject()->SetActive(frame % 2 == 0);
+    });
+}
+
 void BM_IdleUiRaycast(benchmark::State& state) {
     IdleImages scene(static_cast<int>(state.range(0)));
     const Engine::Vector2 pointer{10.0f, 20.0f};  // over the first image
@@ -192,6 +224,8 @@ BENCHMARK(BM_FrameStepWithUi)->Apply(Sizes);
 BENCHMARK(BM_FrameStepWithUiDrawn)->Apply(Sizes);
 BENCHMARK(BM_IdleUiFrame)->Apply(Sizes);
 BENCHMARK(BM_IdleUiEmit)->Apply(Sizes);
+BENCHMARK(BM_UiEmitAfterScreenResize)->Apply(Sizes);
+BENCHMARK(BM_UiEmitAfterActivation)->Apply(Sizes);
 BENCHMARK(BM_IdleUiRaycast)->Apply(Sizes);
 
 }  // namespace

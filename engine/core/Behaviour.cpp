@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/Value.h"
 #include "engine/tasks/InvokeScheduler.h"
@@ -34,6 +35,7 @@ Behaviour::~Behaviour() {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    NoteSceneStructureChanged();
     if (sceneObject() != nullptr && !IsDestroyRequested()) Runtime::Current().lifecycle().OnEnabledChanged(*this);
 }
 

@@ -1,10 +1,12 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 
 namespace Engine {
 
-Component::~Component() = default;
+// A freed component changes what the canvas walk sees, whichever path freed it.
+Component::~Component() { NoteSceneStructureChanged(); }
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tasks/InvokeScheduler.h"
@@ -182,6 +183,7 @@ void LifecycleDriver::RequestDestroy(Object& object, float delay) {
         return;
     }
     object.destroyRequested_ = true;
+    NoteSceneStructureChanged();
     if (auto* so = dynamic_cast<SceneObject*>(&object)) {
         // The whole subtree goes with it: no more frame callbacks for any of it.
         std::vector<SceneObject*> stack{so};
@@ -220,6 +222,7 @@ void LifecycleDriver::TearDown(SceneObject& object) {
             stack.push_back(o->transform()->GetChild(c)->sceneObject());
     }
     Runtime& rt = Runtime::Current();
+    rt.NoteStructureChanged();
     for (const auto& ref : order) {
         SceneObject* o = ref.Get();
         if (o == nullptr) continue;
@@ -266,6 +269,7 @@ void LifecycleDriver::DestroyNow(Object& object) {
         Ref<Component> ref(c);
         c->beingFreed_ = true;
         c->destroyRequested_ = true;
+        NoteSceneStructureChanged();
         TearDown(*c);
         if (Component* alive = ref.Get()) alive->sceneObject()->RemoveComponentNow(alive);
         return;

@@ -1,5 +1,9 @@
 #include "engine/core/RectTransform.h"
 
+#include <cstring>
+
+#include "engine/core/SceneObject.h"
+
 namespace Engine {
 namespace {
 
@@ -9,64 +13,105 @@ float At(const Vector2& v, RectTransform::Axis axis) { return axis == RectTransf
 
 }  // namespace
 
+RectTransform::RectTransform() { isRect_ = true; }
+
+template <class F>
+void RectTransform::Edit(F&& edit) {
+    const Layout before = layout_;
+    edit(layout_);
+    if (std::memcmp(&before, &layout_, sizeof(Layout)) != 0) InvalidateWorld();
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+    Edit([&](Layout& l) { l.anchorMin = v; });
+}
+void RectTransform::SetAnchorMax(const Vector2& v) {
+    Edit([&](Layout& l) { l.anchorMax = v; });
+}
+void RectTransform::SetPivot(const Vector2& v) {
+    Edit([&](Layout& l) { l.pivot = v; });
+}
+void RectTransform::SetAnchoredPosition(const Vector2& v) {
+    Edit([&](Layout& l) { l.anchoredPosition = v; });
+}
+void RectTransform::SetSizeDelta(const Vector2& v) {
+    Edit([&](Layout& l) { l.sizeDelta = v; });
+}
+
 Rect RectTransform::parentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (const Transform* p = parent(); p != nullptr && p->isRect_) return static_cast<const RectTransform*>(p)->rect();
     return Rect(0, 0, 0, 0);
 }
 
-Rect RectTransform::rect() const {
+void RectTransform::RefreshCachedLayout() const {
     const Rect pr = parentRect();
-    const Vector2 size = sizeDelta_ + Mul(anchorMax_ - anchorMin_, Vector2(pr.width, pr.height));
-    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+    const Layout& l = layout_;
+    const Vector2 size = l.sizeDelta + Mul(l.anchorMax - l.anchorMin, Vector2(pr.width, pr.height));
+    rect_ = Rect(-l.pivot.x * size.x, -l.pivot.y * size.y, size.x, size.y);
 }
 
 Vector2 RectTransform::AnchorReference() const {
     const Rect pr = parentRect();
-    const Vector2 anchorAtPivot = anchorMin_ + Mul(anchorMax_ - anchorMin_, pivot_);
+    const Layout& l = layout_;
+    const Vector2 anchorAtPivot = l.anchorMin + Mul(l.anchorMax - l.anchorMin, l.pivot);
     return Vector2(pr.x, pr.y) + Mul(anchorAtPivot, Vector2(pr.width, pr.height));
 }
 
 Vector3 RectTransform::localPosition() const {
-    const Vector2 xy = AnchorReference() + anchoredPosition_;
+    const Vector2 xy = AnchorReference() + layout_.anchoredPosition;
     return Vector3(xy.x, xy.y, localPosition_.z);
 }
 
 void RectTransform::SetLocalPosition(const Vector3& value) {
-    anchoredPosition_ = Vector2(value.x, value.y) - AnchorReference();
-    localPosition_.z = value.z;
+    const Vector2 anchored = Vector2(value.x, value.y) - AnchorReference();
+    Edit([&](Layout& l) { l.anchoredPosition = anchored; });
+    if (std::memcmp(&localPosition_.z, &value.z, sizeof(float)) != 0) {
+        localPosition_.z = value.z;
+        InvalidateWorld();
+    }
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Mul(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMin() const { return layout_.anchoredPosition - Mul(layout_.sizeDelta, layout_.pivot); }
 
-Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + Mul(sizeDelta_, Vector2(1, 1) - pivot_); }
+Vector2 RectTransform::offsetMax() const {
+    return layout_.anchoredPosition + Mul(layout_.sizeDelta, Vector2(1, 1) - layout_.pivot);
+}
 
 void RectTransform::SetOffsetMin(const Vector2& value) {
     const Vector2 offset = value - offsetMin();
-    sizeDelta_ = sizeDelta_ - offset;
-    anchoredPosition_ = anchoredPosition_ + Mul(offset, Vector2(1, 1) - pivot_);
+    Edit([&](Layout& l) {
+        l.sizeDelta = l.sizeDelta - offset;
+        l.anchoredPosition = l.anchoredPosition + Mul(offset, Vector2(1, 1) - l.pivot);
+    });
 }
 
 void RectTransform::SetOffsetMax(const Vector2& value) {
     const Vector2 offset = value - offsetMax();
-    sizeDelta_ = sizeDelta_ + offset;
-    anchoredPosition_ = anchoredPosition_ + Mul(offset, pivot_);
+    Edit([&](Layout& l) {
+        l.sizeDelta = l.sizeDelta + offset;
+        l.anchoredPosition = l.anchoredPosition + Mul(offset, l.pivot);
+    });
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const Rect pr = parentRect();
     const Vector2 parentSize(pr.width, pr.height);
-    At(sizeDelta_, axis) = size - At(parentSize, axis) * (At(anchorMax_, axis) - At(anchorMin_, axis));
+    Edit([&](Layout& l) {
+        At(l.sizeDelta, axis) = size - At(parentSize, axis) * (At(l.anchorMax, axis) - At(l.anchorMin, axis));
+    });
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
     const Axis axis = (edge == Edge::Top || edge == Edge::Bottom) ? Axis::Vertical : Axis::Horizontal;
     const bool fromEnd = edge == Edge::Top || edge == Edge::Right;
     const float anchor = fromEnd ? 1.0f : 0.0f;
-    At(anchorMin_, axis) = anchor;
-    At(anchorMax_, axis) = anchor;
-    At(sizeDelta_, axis) = size;
-    const float p = At(pivot_, axis);
-    At(anchoredPosition_, axis) = fromEnd ? -inset - size * (1.0f - p) : inset + size * p;
+    Edit([&](Layout& l) {
+        At(l.anchorMin, axis) = anchor;
+        At(l.anchorMax, axis) = anchor;
+        At(l.sizeDelta, axis) = size;
+        const float p = At(l.pivot, axis);
+        At(l.anchoredPosition, axis) = fromEnd ? -inset - size * (1.0f - p) : inset + size * p;
+    });
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {

@@ -24,28 +24,32 @@ public:
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
     /// Made by SceneObject::Create only.
-    RectTransform() = default;
+    RectTransform();
 
-    Vector2 anchorMin() const noexcept { return anchorMin_; }
-    void SetAnchorMin(const Vector2& v) { anchorMin_ = v; }
-    Vector2 anchorMax() const noexcept { return anchorMax_; }
-    void SetAnchorMax(const Vector2& v) { anchorMax_ = v; }
-    Vector2 pivot() const noexcept { return pivot_; }
+    Vector2 anchorMin() const noexcept { return layout_.anchorMin; }
+    void SetAnchorMin(const Vector2& v);
+    Vector2 anchorMax() const noexcept { return layout_.anchorMax; }
+    void SetAnchorMax(const Vector2& v);
+    Vector2 pivot() const noexcept { return layout_.pivot; }
     /// Keeps the rectangle's edges' anchored position semantics: like the engine, a
     /// pivot change moves the rectangle (anchoredPosition stays).
-    void SetPivot(const Vector2& v) { pivot_ = v; }
-    Vector2 anchoredPosition() const noexcept { return anchoredPosition_; }
-    void SetAnchoredPosition(const Vector2& v) { anchoredPosition_ = v; }
-    Vector2 sizeDelta() const noexcept { return sizeDelta_; }
-    void SetSizeDelta(const Vector2& v) { sizeDelta_ = v; }
+    void SetPivot(const Vector2& v);
+    Vector2 anchoredPosition() const noexcept { return layout_.anchoredPosition; }
+    void SetAnchoredPosition(const Vector2& v);
+    Vector2 sizeDelta() const noexcept { return layout_.sizeDelta; }
+    void SetSizeDelta(const Vector2& v);
 
     Vector2 offsetMin() const;
     void SetOffsetMin(const Vector2& v);
     Vector2 offsetMax() const;
     void SetOffsetMax(const Vector2& v);
 
-    /// This rectangle in its own local space (origin at the pivot).
-    Rect rect() const;
+    /// This rectangle in its own local space (origin at the pivot); kept with the world
+    /// matrix until this or an ancestor's layout changes.
+    Rect rect() const {
+        World();
+        return rect_;
+    }
     /// The parent's rectangle in the parent's local space (zero-size when the parent is
     /// not a RectTransform).
     Rect parentRect() const;
@@ -60,14 +64,26 @@ public:
     Vector3 localPosition() const override;
     void SetLocalPosition(const Vector3& value) override;
 
-private:
-    Vector2 AnchorReference() const;
+protected:
+    void RefreshCachedLayout() const override;
 
-    Vector2 anchorMin_{0.5f, 0.5f};
-    Vector2 anchorMax_{0.5f, 0.5f};
-    Vector2 pivot_{0.5f, 0.5f};
-    Vector2 anchoredPosition_{0, 0};
-    Vector2 sizeDelta_{100, 100};
+private:
+    struct Layout {
+        Vector2 anchorMin{0.5f, 0.5f};
+        Vector2 anchorMax{0.5f, 0.5f};
+        Vector2 pivot{0.5f, 0.5f};
+        Vector2 anchoredPosition{0, 0};
+        Vector2 sizeDelta{100, 100};
+    };
+
+    Vector2 AnchorReference() const;
+    /// Applies `edit` to the layout; the cached geometry of this subtree goes stale when
+    /// that changed anything (bit for bit).
+    template <class F>
+    void Edit(F&& edit);
+
+    Layout layout_;
+    mutable Rect rect_;
 };
 
 }  // namespace Engine

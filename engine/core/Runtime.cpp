@@ -8,6 +8,7 @@
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/platform/Preferences.h"
 #include "engine/core/EngineTypes.h"
@@ -62,6 +63,10 @@ Runtime& Runtime::Current() {
 }
 
 Runtime* Runtime::TryCurrent() noexcept { return g_current; }
+
+void NoteSceneStructureChanged() noexcept {
+    if (g_current != nullptr) g_current->NoteStructureChanged();
+}
 
 AssetBundleRegistry& Runtime::bundles() {
     if (!bundles_) bundles_ = std::make_unique<AssetBundleRegistry>();

@@ -8,6 +8,7 @@
 //   accumulated scaled time each) -> Update -> tasks resumed -> delayed invocations ->
 //   LateUpdate -> render hooks -> end-of-frame destruction.
 // Tests drive frames with Step(dt) and never sleep.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     const RuntimeOptions& options() const noexcept { return options_; }
     /// True while Step runs.
     bool inFrame() const noexcept { return inFrame_; }
+    /// The scene tree's shape as a revision number (see StructureRevision.h).
+    std::uint64_t structureRevision() const noexcept { return structureRevision_; }
+    void NoteStructureChanged() noexcept { ++structureRevision_; }
 
     /// Per-runtime services of engine layers the core does not know (renderer, audio,
     /// UI events, tweens): one instance per type, made on first use as T(Runtime&) and
@@ -143,6 +147,7 @@ private:
     std::vector<Hook> hooks_;
     HookId nextHook_ = 1;
     bool inFrame_ = false;
+    std::uint64_t structureRevision_ = 1;
     bool quitRequested_ = false;
     int exitCode_ = 0;
     Runtime* previous_ = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/LifecycleDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -41,6 +42,7 @@ void Scene::RenumberRoots(std::size_t from) noexcept {
 }
 
 void Scene::AddRoot(std::unique_ptr<SceneObject> object, int index) {
+    NoteSceneStructureChanged();
     if (index < 0) {  // last: no need to close up the empty slots first
         object->transform()->slot_ = roots_.size();
         roots_.push_back(std::move(object));
@@ -56,6 +58,7 @@ std::unique_ptr<SceneObject> Scene::TakeRoot(SceneObject* object) {
     const std::size_t slot = object->transform()->slot_;
     if (slot >= roots_.size() || roots_[slot].get() != object) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(roots_[slot]);
+    NoteSceneStructureChanged();
     ++emptySlots_;
     while (!roots_.empty() && roots_.back() == nullptr) {
         roots_.pop_back();
@@ -103,6 +106,7 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
 
 Scene& SceneManager::CreateScene(std::string name) {
     scenes_.push_back(std::make_unique<Scene>(std::move(name), nextHandle_++));
+    NoteSceneStructureChanged();
     if (active_ == nullptr) active_ = scenes_.back().get();
     return *scenes_.back();
 }
@@ -121,6 +125,7 @@ Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     // New objects made by the source go into the new scene.
     Scene* previousActive = active_;
     scenes_.push_back(std::move(scene));
+    NoteSceneStructureChanged();
     active_ = raw;
     bool known = false;
     try {
@@ -184,6 +189,7 @@ void SceneManager::Unload(Scene& scene) {
     if (it == scenes_.end()) return;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
+    NoteSceneStructureChanged();
     owned->SetLoaded(false);
     LifecycleDriver& driver = Runtime::Current().lifecycle();
     for (SceneObject* root : owned->GetRootGameObjects()) driver.RequestDestroy(*root, 0.0f);

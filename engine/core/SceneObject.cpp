@@ -7,6 +7,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TypeInfo.h"
@@ -42,12 +43,16 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent, TransformK
     return object;
 }
 
-RectTransform* SceneObject::rectTransform() const noexcept { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* SceneObject::rectTransform() const noexcept {
+    return transform_ != nullptr && transform_->isRect_ ? static_cast<RectTransform*>(transform_) : nullptr;
+}
 
 RectTransform* SceneObject::UseRectTransform() {
     if (RectTransform* rect = rectTransform()) return rect;
     auto rect = std::make_unique<RectTransform>();
     Transform* old = transform_;
+    old->InvalidateWorld();  // the children's cached placement was relative to the old transform
+    NoteSceneStructureChanged();
     rect->owner_ = this;
     rect->Object::SetName(name());
     rect->localPosition_ = old->localPosition_;
@@ -92,6 +97,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    NoteSceneStructureChanged();
     LifecycleDriver& driver = Runtime::Current().lifecycle();
     if (now) driver.OnActivated(*this);
     else driver.OnDeactivated(*this);
@@ -111,6 +117,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     raw->Object::SetName(name());
     components_.push_back(std::move(component));
+    NoteSceneStructureChanged();
     Runtime::Current().lifecycle().OnAttached(*raw);
 }
 
@@ -132,6 +139,7 @@ void SceneObject::RemoveComponentNow(Component* component) {
         if (it->get() == component) {
             std::unique_ptr<Component> owned = std::move(*it);
             components_.erase(it);
+            NoteSceneStructureChanged();
             return;  // freed here
         }
     }

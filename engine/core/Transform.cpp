@@ -2,16 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 
 namespace Engine {
 namespace {
 
 float SafeDivide(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
+
+/// Bit-for-bit equality: a cached matrix stays only when the value is exactly the same.
+template <class T>
+bool SameBits(const T& a, const T& b) noexcept {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Stores `value` in `field`; true when it differs.
+template <class T>
+bool Store(T& field, const T& value) noexcept {
+    if (SameBits(field, value)) return false;
+    field = value;
+    return true;
+}
 
 }  // namespace
 
@@ -75,6 +91,8 @@ void Transform::Reattach(Transform* newParent, int index) {
         container.insert(container.begin() + index, std::move(owned));
         newParent->RenumberChildren(static_cast<std::size_t>(index));
     }
+    InvalidateWorld();
+    NoteSceneStructureChanged();
     OnParentChanged();
     self->UpdateActiveInHierarchy(newParent == nullptr || newParent->sceneObject()->activeInHierarchy());
 }
@@ -95,10 +113,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetRotation(worldRotation);
     if (newParent != nullptr) {
         const Vector3 ps = newParent->lossyScale();
-        localScale_ = Vector3(SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
-                              SafeDivide(worldScale.z, ps.z));
+        SetLocalScale(Vector3(SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
+                              SafeDivide(worldScale.z, ps.z)));
     } else {
-        localScale_ = worldScale;
+        SetLocalScale(worldScale);
     }
 }
 
@@ -133,6 +151,7 @@ void Transform::SetSiblingIndex(int index) {
     const auto from = static_cast<std::size_t>(std::min(current, index));
     if (parent_ != nullptr) parent_->RenumberChildren(from);
     else sceneObject()->scene()->RenumberRoots(from);
+    NoteSceneStructureChanged();
 }
 
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -164,23 +183,50 @@ bool Transform::IsChildOf(const Transform* ancestor) const noexcept {
 
 // ---- local values -----------------------------------------------------------------------
 
-void Transform::SetLocalPosition(const Vector3& value) { localPosition_ = value; }
-void Transform::SetLocalRotation(const Quaternion& value) { localRotation_ = Quaternion::Normalize(value); }
-void Transform::SetLocalScale(const Vector3& value) { localScale_ = value; }
+void Transform::SetLocalPosition(const Vector3& value) {
+    if (Store(localPosition_, value)) InvalidateWorld();
+}
+void Transform::SetLocalRotation(const Quaternion& value) {
+    if (Store(localRotation_, Quaternion::Normalize(value))) InvalidateWorld();
+}
+void Transform::SetLocalScale(const Vector3& value) {
+    if (Store(localScale_, value)) InvalidateWorld();
+}
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    if (Store(localRotation_, Quaternion::Euler(degrees))) InvalidateWorld();
+}
 
 // ---- world values -----------------------------------------------------------------------
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+void Transform::InvalidateWorld() const noexcept {
+    if (!worldValid_) return;  // its descendants are stale already
+    worldValid_ = false;
+    inverseValid_ = false;
+    for (const auto& child : children_)
+        if (child != nullptr) child->transform()->InvalidateWorld();
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+void Transform::Refresh() const {
+    if (parent_ != nullptr) parent_->World();
+    RefreshCachedLayout();
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+    world_ = parent_ != nullptr ? parent_->world_ * local : local;
+    worldValid_ = true;
+    inverseValid_ = false;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    const Matrix4x4& world = World();
+    if (!inverseValid_) {
+        worldInverse_ = world.inverse();
+        inverseValid_ = true;
+    }
+    return worldInverse_;
+}
 
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+    return parent_ != nullptr ? parent_->World().MultiplyPoint3x4(localPosition()) : localPosition();
 }
 
 void Transform::SetPosition(const Vector3& value) {

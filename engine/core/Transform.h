@@ -4,6 +4,12 @@
 // Local values are relative to the parent; world values go through every ancestor
 // (world = parent.localToWorld x TRS(local)). The Transform owns its children's scene
 // objects in sibling order. Rotations are quaternions; Euler angles are in degrees.
+//
+// The world matrix (and a RectTransform's rectangle) is kept until something it depends on
+// changes: every write of a local value goes through a setter here that compares the new
+// value bit for bit and, on a change, marks this transform and its whole subtree stale, as
+// re-parenting does. A stale transform's descendants are always stale too, so marking stops
+// at the first one that is already stale.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -71,7 +77,7 @@ public:
     Vector3 up() const;
     Vector3 forward() const;
 
-    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 localToWorldMatrix() const { return World(); }
     Matrix4x4 worldToLocalMatrix() const;
 
     Vector3 TransformPoint(const Vector3& p) const;
@@ -92,9 +98,23 @@ protected:
     friend class SceneObject;
     friend class Scene;
     friend class LifecycleDriver;
+    friend class RectTransform;  // reads its parent's isRect_
 
     /// Called after the parent changed (a hook for subclasses that cache layout).
     virtual void OnParentChanged() {}
+    /// Recomputes what a subclass keeps beside the world matrix (the parent is up to date).
+    virtual void RefreshCachedLayout() const {}
+
+    /// The cached world matrix, recomputed (parents first) when stale.
+    const Matrix4x4& World() const {
+        if (!worldValid_) Refresh();
+        return world_;
+    }
+    /// Marks this transform and every descendant stale (after a change of a local value,
+    /// the parent or the layout a child's placement depends on).
+    void InvalidateWorld() const noexcept;
+    /// Whether the subclass is a RectTransform (checked without a dynamic_cast).
+    bool isRect_ = false;
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_ = Quaternion::identity;
@@ -111,7 +131,13 @@ private:
     /// Renumbers the children's slots from `from` on.
     void RenumberChildren(std::size_t from) const noexcept;
 
+    void Refresh() const;
+
     Transform* parent_ = nullptr;
+    mutable Matrix4x4 world_;
+    mutable Matrix4x4 worldInverse_;
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
     // A detached child leaves an empty slot (so that detaching many children one after
     // another stays linear); the slots are closed up on the next look at the children.
     mutable std::vector<std::unique_ptr<SceneObject>> children_;

@@ -3,6 +3,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StructureRevision.h"
 #include "engine/platform/DeviceProfile.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiSystem.h"
@@ -17,6 +18,18 @@ Canvas* EnabledCanvasAbove(const Canvas& canvas) {
     return nullptr;
 }
 }  // namespace
+
+void Canvas::SetSortingOrder(int value) noexcept {
+    if (sortingOrder_ == value) return;
+    sortingOrder_ = value;
+    NoteSceneStructureChanged();  // the drawing order of the canvas walk
+}
+
+void Canvas::SetOverrideSorting(bool value) noexcept {
+    if (overrideSorting_ == value) return;
+    overrideSorting_ = value;
+    NoteSceneStructureChanged();
+}
 
 bool Canvas::isRootCanvas() const {
     return EnabledCanvasAbove(*this) == nullptr;

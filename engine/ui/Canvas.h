@@ -21,9 +21,9 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
 
     int sortingOrder() const noexcept { return sortingOrder_; }
-    void SetSortingOrder(int value) noexcept { sortingOrder_ = value; }
+    void SetSortingOrder(int value) noexcept;
     bool overrideSorting() const noexcept { return overrideSorting_; }
-    void SetOverrideSorting(bool value) noexcept { overrideSorting_ = value; }
+    void SetOverrideSorting(bool value) noexcept;
 
     /// No enabled canvas on any ancestor.
     bool isRootCanvas() const;

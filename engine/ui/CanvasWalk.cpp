@@ -14,13 +14,12 @@ namespace Engine {
 
 namespace {
 
-/// What one object's components say to the walk (one pass, nothing allocated).
+/// What one object's components say to the walk (one pass).
 struct ObjectParts {
     bool hasCanvas = false;
     Canvas* canvas = nullptr;  // the first enabled one
     bool raycaster = false;    // an enabled GraphicRaycaster
-    bool resetsGroups = false;
-    GroupState groups;         // this object's enabled canvas groups combined
+    std::vector<Ref<CanvasGroup>> groups;
 };
 
 ObjectParts PartsOf(const SceneObject& o) {
@@ -33,63 +32,59 @@ ObjectParts PartsOf(const SceneObject& o) {
             if (parts.canvas == nullptr && canvas->enabled()) parts.canvas = canvas;
         } else if (const GraphicRaycaster* r = detail::ComponentAs<GraphicRaycaster>(c)) {
             parts.raycaster = parts.raycaster || r->enabled();
-        } else if (const CanvasGroup* g = detail::ComponentAs<CanvasGroup>(c); g != nullptr && g->enabled()) {
-            parts.groups.alpha *= g->alpha;
-            parts.groups.interactable = parts.groups.interactable && g->interactable;
-            parts.groups.blocksRaycasts = parts.groups.blocksRaycasts && g->blocksRaycasts;
-            parts.resetsGroups = parts.resetsGroups || g->ignoreParentGroups;
+        } else if (CanvasGroup* g = detail::ComponentAs<CanvasGroup>(c)) {
+            parts.groups.emplace_back(g);
         }
     }
     return parts;
 }
 
-/// `group` below an object with `parts`.
-GroupState Combine(GroupState group, const ObjectParts& parts) {
-    if (parts.resetsGroups) return parts.groups;
-    group.alpha *= parts.groups.alpha;
-    group.interactable = group.interactable && parts.groups.interactable;
-    group.blocksRaycasts = group.blocksRaycasts && parts.groups.blocksRaycasts;
-    return group;
-}
-
 struct Walker {
-    std::vector<CanvasBatch> batches;
+    CanvasWalk walk;
 
-    void Visit(const SceneObject& o, int batch, GroupState group, bool raycastable) {
+    /// The group node below `node` for an object with `parts`.
+    int GroupNodeFor(int node, ObjectParts& parts) {
+        if (parts.groups.empty()) return node;
+        walk.groups.push_back(CanvasWalk::GroupNode{node, std::move(parts.groups), {}});
+        return static_cast<int>(walk.groups.size()) - 1;
+    }
+
+    void Visit(const SceneObject& o, int batch, int groupNode, bool raycastable) {
         if (!o.activeInHierarchy() || o.IsDestroyRequested()) return;
-        const ObjectParts parts = PartsOf(o);
+        ObjectParts parts = PartsOf(o);
         if (parts.hasCanvas) {
             Canvas* canvas = parts.canvas;
             if (canvas == nullptr) return;  // a disabled canvas hides its subtree
             if (batch < 0 || canvas->overrideSorting()) {
-                batches.push_back(CanvasBatch{canvas, canvas->sortingOrder(), {}});
-                batch = static_cast<int>(batches.size()) - 1;
+                walk.batches.push_back(CanvasBatch{Ref<Canvas>(canvas), canvas->sortingOrder(), {}});
+                batch = static_cast<int>(walk.batches.size()) - 1;
             }
             if (parts.raycaster) raycastable = true;
         }
-        group = Combine(group, parts);
+        groupNode = GroupNodeFor(groupNode, parts);
         if (batch >= 0)
             for (std::size_t i = 0; i < o.componentCount(); ++i) {
                 Component* c = o.componentAt(i);
                 if (Graphic* g = detail::ComponentAs<Graphic>(c); g && !c->IsDestroyRequested() && g->enabled())
-                    batches[static_cast<std::size_t>(batch)].graphics.push_back(CanvasGraphic{g, group, raycastable});
+                    walk.batches[static_cast<std::size_t>(batch)].graphics.push_back(
+                        CanvasGraphic{Ref<Graphic>(g), {}, raycastable, groupNode});
             }
         const Transform* t = o.transform();
-        for (int i = 0; i < t->childCount(); ++i) Visit(*t->GetChild(i)->sceneObject(), batch, group, raycastable);
+        for (int i = 0; i < t->childCount(); ++i) Visit(*t->GetChild(i)->sceneObject(), batch, groupNode, raycastable);
     }
 };
 
 /// A root canvas where the walk starts, with its place in the hierarchy (scene, then the
-/// sibling index at every level) and the canvas groups above it.
+/// sibling index at every level) and the group node of the canvas groups above it.
 struct Start {
     std::vector<int> place;
     const SceneObject* object = nullptr;
-    GroupState group;
+    int groupNode = -1;
 };
 
 /// Where the walk of every loaded scene's tree would meet the root canvas `canvas`, or
 /// false when that walk would not reach it (a disabled canvas above hides it).
-bool PlaceOf(const Canvas& canvas, const std::vector<Scene*>& scenes, Start& start) {
+bool PlaceOf(const Canvas& canvas, const std::vector<Scene*>& scenes, Walker& walker, Start& start) {
     const SceneObject* object = canvas.sceneObject();
     std::vector<const SceneObject*> above;
     for (const SceneObject* o = object->ParentObject(); o != nullptr; o = o->ParentObject()) above.push_back(o);
@@ -98,11 +93,11 @@ bool PlaceOf(const Canvas& canvas, const std::vector<Scene*>& scenes, Start& sta
     if (scene == scenes.end()) return false;
     start.place.clear();
     start.place.push_back(static_cast<int>(scene - scenes.begin()));
-    start.group = GroupState{};
+    start.groupNode = -1;
     for (auto it = above.rbegin(); it != above.rend(); ++it) {
-        const ObjectParts parts = PartsOf(**it);
+        ObjectParts parts = PartsOf(**it);
         if (parts.hasCanvas) return false;  // only disabled ones, or the canvas would not be a root
-        start.group = Combine(start.group, parts);
+        start.groupNode = walker.GroupNodeFor(start.groupNode, parts);
         start.place.push_back((*it)->transform()->GetSiblingIndex());
     }
     start.place.push_back(object->transform()->GetSiblingIndex());
@@ -112,7 +107,34 @@ bool PlaceOf(const Canvas& canvas, const std::vector<Scene*>& scenes, Start& sta
 
 }  // namespace
 
-std::vector<CanvasBatch> CollectCanvasBatches() {
+void CanvasWalk::RefreshGroups() {
+    if (groups.empty()) return;
+    for (GroupNode& node : groups) {
+        GroupState own;
+        bool resets = false;
+        for (const Ref<CanvasGroup>& ref : node.groups) {
+            const CanvasGroup* g = ref.Get();
+            if (g == nullptr || g->IsDestroyRequested() || !g->enabled()) continue;
+            own.alpha *= g->alpha;
+            own.interactable = own.interactable && g->interactable;
+            own.blocksRaycasts = own.blocksRaycasts && g->blocksRaycasts;
+            resets = resets || g->ignoreParentGroups;
+        }
+        if (resets || node.parent < 0) {
+            node.state = own;
+            continue;
+        }
+        const GroupState& above = groups[static_cast<std::size_t>(node.parent)].state;
+        node.state.alpha = above.alpha * own.alpha;
+        node.state.interactable = above.interactable && own.interactable;
+        node.state.blocksRaycasts = above.blocksRaycasts && own.blocksRaycasts;
+    }
+    for (CanvasBatch& batch : batches)
+        for (CanvasGraphic& g : batch.graphics)
+            g.group = g.groupNode >= 0 ? groups[static_cast<std::size_t>(g.groupNode)].state : GroupState{};
+}
+
+CanvasWalk WalkCanvases() {
     Runtime* rt = Runtime::TryCurrent();
     UiSystem* ui = rt != nullptr ? rt->FindSubsystem<UiSystem>() : nullptr;
     if (ui == nullptr) return {};
@@ -120,6 +142,7 @@ std::vector<CanvasBatch> CollectCanvasBatches() {
     // order a walk of the scenes' trees would meet them.
     std::vector<Scene*> scenes = rt->scenes().loadedScenes();
     scenes.push_back(&rt->scenes().persistentScene());
+    Walker walker;
     std::vector<Start> starts;
     for (const Ref<Canvas>& ref : ui->canvases()) {
         const Canvas* canvas = ref.Get();
@@ -127,14 +150,20 @@ std::vector<CanvasBatch> CollectCanvasBatches() {
             !canvas->sceneObject()->activeInHierarchy() || !canvas->isRootCanvas())
             continue;
         Start start;
-        if (PlaceOf(*canvas, scenes, start)) starts.push_back(std::move(start));
+        if (PlaceOf(*canvas, scenes, walker, start)) starts.push_back(std::move(start));
     }
     std::sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) { return a.place < b.place; });
-    Walker walker;
-    for (const Start& start : starts) walker.Visit(*start.object, -1, start.group, false);
-    std::stable_sort(walker.batches.begin(), walker.batches.end(),
+    for (const Start& start : starts) walker.Visit(*start.object, -1, start.groupNode, false);
+    std::stable_sort(walker.walk.batches.begin(), walker.walk.batches.end(),
                      [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
-    return std::move(walker.batches);
+    walker.walk.RefreshGroups();
+    return std::move(walker.walk);
+}
+
+std::shared_ptr<const CanvasWalk> CurrentCanvasWalk() {
+    Runtime* rt = Runtime::TryCurrent();
+    if (UiSystem* ui = rt != nullptr ? rt->FindSubsystem<UiSystem>() : nullptr) return ui->CurrentWalk();
+    return std::make_shared<const CanvasWalk>();
 }
 
 void FitRootCanvases() {

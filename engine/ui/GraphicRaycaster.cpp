@@ -10,14 +10,15 @@ namespace Engine {
 
 std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint) {
     std::vector<RaycastResult> hits;
-    const std::vector<CanvasBatch> batches = CollectCanvasBatches();
+    const std::shared_ptr<const CanvasWalk> walk = CurrentCanvasWalk();
+    const std::vector<CanvasBatch>& batches = walk->batches;
     int depth = 0;
     for (const CanvasBatch& b : batches) depth += static_cast<int>(b.graphics.size());
     for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
         for (auto it = batch->graphics.rbegin(); it != batch->graphics.rend(); ++it) {
             --depth;
-            const Graphic* g = it->graphic;
-            if (!it->raycastable || !g->raycastTarget() || !it->group.blocksRaycasts) continue;
+            const Graphic* g = it->graphic.Get();
+            if (g == nullptr || !it->raycastable || !g->raycastTarget() || !it->group.blocksRaycasts) continue;
             const RectTransform* rt = g->rectTransform();
             if (rt == nullptr) continue;
             const RectHit hit = HitRect(*rt, screenPoint);

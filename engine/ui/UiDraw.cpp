@@ -14,15 +14,20 @@ namespace Engine {
 
 void EmitUiQuads(DrawList& list) {
     FitRootCanvases();
-    for (const CanvasBatch& batch : CollectCanvasBatches()) {
+    const std::shared_ptr<const CanvasWalk> walk = CurrentCanvasWalk();
+    for (const CanvasBatch& batch : walk->batches) {
+        const Canvas* canvas = batch.canvas.Get();
+        if (canvas == nullptr) continue;
         UiDrawContext context;
-        context.scaleFactor = batch.canvas->scaleFactor();
+        context.scaleFactor = canvas->scaleFactor();
         for (const CanvasGraphic& g : batch.graphics) {
+            Graphic* graphic = g.graphic.Get();
+            if (graphic == nullptr) continue;
             context.groupAlpha = g.group.alpha;
             try {
-                g.graphic->Emit(list, context);
+                graphic->Emit(list, context);
             } catch (const std::exception& e) {
-                Log::Error(g.graphic->sceneObject()->name() + ": drawing failed: " + e.what());
+                Log::Error(graphic->sceneObject()->name() + ": drawing failed: " + e.what());
             }
         }
     }

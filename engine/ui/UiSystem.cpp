@@ -47,6 +47,18 @@ void UiSystem::AddCanvas(Canvas* canvas) {
 
 void UiSystem::RemoveCanvas(const Canvas* canvas) {
     std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return c.Get() == nullptr || c.Get() == canvas; });
+    runtime_.NoteStructureChanged();  // the walk starts from this list
+}
+
+std::shared_ptr<const CanvasWalk> UiSystem::CurrentWalk() {
+    if (walk_ == nullptr || walkRevision_ != runtime_.structureRevision()) {
+        // A new walk, not an edit in place: a caller may still hold the old one.
+        walk_ = std::make_shared<CanvasWalk>(WalkCanvases());
+        walkRevision_ = runtime_.structureRevision();
+    } else {
+        walk_->RefreshGroups();
+    }
+    return walk_;
 }
 
 void UiSystem::FitRootCanvases() {

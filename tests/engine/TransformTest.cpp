@@ -941,5 +941,57 @@ TEST_F(RectTransformTest, ReparentingKeepsAnchoredLayoutOrWorldPosition) {
     EXPECT_TRUE(Near(Xy(item->localPosition()), Vector2(pr.xMax() - 5, pr.yMin() + 5)));
 }
 
+// World matrices are kept between reads: after any change to the chain above, a warm
+// grandchild must read the same world values as the product of the local values computed
+// afresh (and its inverse must follow).
+TEST_F(TransformTest, KeptWorldMatricesFollowEveryChangeAbove) {
+    struct Chain {
+        Transform* top;
+        Transform* middle;
+        Transform* leaf;
+        Transform* other;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Chain&)> change;
+    } rows[] = {
+        {"top moved", [](const Chain& c) { c.top->SetLocalPosition(Vector3(5, -2, 1)); }},
+        {"top rotated", [](const Chain& c) { c.top->SetLocalRotation(Quaternion::Euler(10, 20, 30)); }},
+        {"top scaled", [](const Chain& c) { c.top->SetLocalScale(Vector3(2, 0.5f, 3)); }},
+        {"middle turned by euler angles", [](const Chain& c) { c.middle->SetLocalEulerAngles(Vector3(0, 0, 45)); }},
+        {"middle placed in the world", [](const Chain& c) { c.middle->SetPosition(Vector3(7, 7, 7)); }},
+        {"middle translated", [](const Chain& c) { c.middle->Translate(Vector3(1, 2, 3)); }},
+        {"middle rotated in the world",
+         [](const Chain& c) { c.middle->Rotate(Vector3(0, 90, 0), Engine::Space::World); }},
+        {"middle looks at a point", [](const Chain& c) { c.middle->LookAt(Vector3(-4, 3, 9)); }},
+        {"middle re-parented keeping local values", [](const Chain& c) { c.middle->SetParent(c.other, false); }},
+        {"middle re-parented keeping its world place", [](const Chain& c) { c.middle->SetParent(c.other, true); }},
+        {"middle made a root", [](const Chain& c) { c.middle->SetParent(nullptr, false); }},
+        {"leaf moved under another", [](const Chain& c) { c.leaf->SetParent(c.other, false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Chain c{SceneObject::Create("top")->transform(), nullptr, nullptr, SceneObject::Create("other")->transform()};
+        c.middle = SceneObject::Create("middle", c.top)->transform();
+        c.leaf = SceneObject::Create("leaf", c.middle)->transform();
+        c.other->SetLocalPosition(Vector3(-3, 4, 0));
+        c.other->SetLocalScale(Vector3(1, 2, 1));
+        c.top->SetLocalPosition(Vector3(1, 2, 3));
+        c.middle->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+        c.leaf->SetLocalPosition(Vector3(4, 0, 0));
+        (void)c.leaf->localToWorldMatrix();  // warm every level
+        (void)c.leaf->worldToLocalMatrix();
+        row.change(c);
+        Matrix4x4 expected = Matrix4x4::identity;
+        std::vector<const Transform*> chain;
+        for (const Transform* t = c.leaf; t != nullptr; t = t->parent()) chain.insert(chain.begin(), t);
+        for (const Transform* t : chain)
+            expected = expected * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        EXPECT_TRUE(Near(c.leaf->localToWorldMatrix(), expected));
+        EXPECT_TRUE(Near(c.leaf->position(), expected.MultiplyPoint3x4(Vector3(0, 0, 0))));
+        EXPECT_TRUE(Near(c.leaf->InverseTransformPoint(expected.MultiplyPoint3x4(Vector3(1, 2, 3))), Vector3(1, 2, 3)));
+    }
+}
+
 }  // namespace
 }  // namespace EngineTest
