@@ -5,11 +5,11 @@
 
 namespace Orvane {
 namespace {
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kChannelListBom = "\xEF\xBB\xBF";
 }  // namespace
 
 std::optional<std::vector<ChannelVersion>> ChannelVersion::ReadList(std::string_view text, std::string& error) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (text.starts_with(kChannelListBom)) text.remove_prefix(kChannelListBom.size());
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {

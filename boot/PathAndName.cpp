@@ -8,7 +8,7 @@
 namespace Orvane {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kPathListBom = "\xEF\xBB\xBF";
 
 /// Reads a string member into `out`; a missing member leaves it empty.
 bool ReadMember(const rapidjson::Value& object, const char* name, std::string& out) {
@@ -27,7 +27,7 @@ std::nullopt_t Fail(const std::string& why) {
 }  // namespace
 
 std::optional<std::vector<PathAndName>> PathAndName::ReadList(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (text.starts_with(kPathListBom)) text.remove_prefix(kPathListBom.size());
     if (text.empty()) return Fail("empty text");
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());  // no recursion on deep nesting

@@ -10,7 +10,7 @@ using Engine::ShortcutExtensions;
 using Engine::Vector3;
 
 namespace {
-constexpr int kSamplesPerSegment = 10;
+constexpr int kParMoveSamplesPerSegment = 10;
 }  // namespace
 
 void ParMove::Start() {
@@ -42,7 +42,7 @@ Engine::Task ParMove::Run() {
         if (point) path.push_back(point->localPosition());
     Engine::Transform& object = *transform();
     bornTweenPath = ShortcutExtensions::DOLocalPath(object, path, bornTweenTime, bornPathType,
-                                                    Engine::PathMode::Full3D, kSamplesPerSegment);
+                                                    Engine::PathMode::Full3D, kParMoveSamplesPerSegment);
     bornTweenPath->SetLoops(1)->SetEase(bornTweenEase);
     bornScale_ = ShortcutExtensions::DOScale(object, 1.0f, bornTweenTime);
     co_await Engine::WaitForSeconds{delayFly};
@@ -53,7 +53,7 @@ Engine::Task ParMove::Run() {
         co_return;
     }
     flyTweenPath = ShortcutExtensions::DOLocalPath(object, {target->localPosition()}, flyTweenTime, flayPathType,
-                                                   Engine::PathMode::Full3D, kSamplesPerSegment);
+                                                   Engine::PathMode::Full3D, kParMoveSamplesPerSegment);
     flyTweenPath->SetLoops(1)->SetEase(flayTweenEase);
 }
 

@@ -6,7 +6,7 @@ namespace CustomDataStruct {
 
 namespace {
 
-LockedList<ObjPoolBase>& instanceList() {
+LockedList<ObjPoolBase>& poolList() {
     static LockedList<ObjPoolBase> list;
     return list;
 }
@@ -14,14 +14,14 @@ LockedList<ObjPoolBase>& instanceList() {
 }  // namespace
 
 // A pool outliving its registration must not be reached through the registry afterwards.
-ObjPoolBase::~ObjPoolBase() { instanceList().Remove(this); }
+ObjPoolBase::~ObjPoolBase() { poolList().Remove(this); }
 
-void ObjPoolBase::AddInstance(ObjPoolBase* pool) { instanceList().Add(pool); }
+void ObjPoolBase::AddInstance(ObjPoolBase* pool) { poolList().Add(pool); }
 
 void ObjPoolBase::Cleanup() {
-    for (ObjPoolBase* pool : instanceList().TakeAll()) pool->Dispose();
+    for (ObjPoolBase* pool : poolList().TakeAll()) pool->Dispose();
 }
 
-int ObjPoolBase::InstanceCount() { return instanceList().Size(); }
+int ObjPoolBase::InstanceCount() { return poolList().Size(); }
 
 }  // namespace CustomDataStruct

@@ -486,7 +486,7 @@ const std::string& WebSocketClient::url() const noexcept { return impl_->url; }
 namespace {
 
 template <class H, class... A>
-void CallHandler(const char* where, const H& handler, A&&... args) {
+void CallSocketHandler(const char* where, const H& handler, A&&... args) {
     if (!handler) return;
     H copy = handler;  // the handler may replace itself
     try {
@@ -503,12 +503,12 @@ void CallHandler(const char* where, const H& handler, A&&... args) {
 void WebSocketClient::Update() {
     for (Event& e : impl_->shared.TakeAll()) {
         switch (e.kind) {
-            case Event::Kind::Open: CallHandler("WebSocket open handler", OnOpen); break;
+            case Event::Kind::Open: CallSocketHandler("WebSocket open handler", OnOpen); break;
             case Event::Kind::Message:
-                CallHandler("WebSocket message handler", OnMessage, e.messageType, std::move(e.data));
+                CallSocketHandler("WebSocket message handler", OnMessage, e.messageType, std::move(e.data));
                 break;
-            case Event::Kind::Close: CallHandler("WebSocket close handler", OnClose, e.code, std::move(e.text)); break;
-            case Event::Kind::Error: CallHandler("WebSocket error handler", OnError, std::move(e.text)); break;
+            case Event::Kind::Close: CallSocketHandler("WebSocket close handler", OnClose, e.code, std::move(e.text)); break;
+            case Event::Kind::Error: CallSocketHandler("WebSocket error handler", OnError, std::move(e.text)); break;
         }
     }
 }

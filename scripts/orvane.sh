@@ -11,11 +11,13 @@
 #                                            the test programs); for longer runs:
 #                                            build-sanitize/fuzz/<name> -max_total_time=300 ...
 #   scripts/orvane.sh build                  build only
-# ORVANE_CMAKE_ARGS adds configure arguments to every tree (CI: -DORVANE_LINE_TABLES_ONLY=ON).
+# ORVANE_CMAKE_ARGS adds configure arguments to every tree (CI: line tables, unity batches, -Og
+# test programs). ORVANE_TEST_JOBS: test processes at once (default: one per processor).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
+test_jobs="${ORVANE_TEST_JOBS:-$jobs}"
 cmd="${1:-run}"; shift || true
 # ORVANE_DEVELOPER=ON makes compiler warnings errors (CI sets it).
 developer="${ORVANE_DEVELOPER:-OFF}"
@@ -100,7 +102,7 @@ PY
       ./build/app/orvane "${host_args[@]}" "$@" ;;
   test)
     configure_build build
-    with_display ctest --test-dir build --output-on-failure -j "$jobs" ;;
+    with_display ctest --test-dir build --output-on-failure -j "$test_jobs" ;;
   test-sanitize)
     configure_sanitize
     cmake --build build-sanitize -j "$jobs"
@@ -111,9 +113,9 @@ PY
     # The tests that open a real window: RenderWindowTest and tests named A/TheWindow...
     window_tests='RenderWindowTest|\.AWindow|\.TheWindow'
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt" \
-      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E "$window_tests"
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs" -E "$window_tests"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-      with_display ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R "$window_tests" ;;
+      with_display ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs" -R "$window_tests" ;;
   test-tsan)
     # The threaded networking code under ThreadSanitizer (build-tsan/: the net suite and web
     # requests); only those two programs are built.
@@ -121,7 +123,7 @@ PY
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan -j "$jobs" --target orvane_net_tests orvane_web_tests
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/cmake/tsan-suppressions.txt" \
-      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^(net|web)\.' ;;
+      ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" -R '^(net|web)\.' ;;
   test-one-core)
     # The suites whose tests wait for real threads (workers, servers, sockets, child
     # processes), every test process on the first processor this script may use: a wait that
@@ -129,13 +131,13 @@ PY
     [ -f build/CTestTestfile.cmake ] || configure_build build
     cpu="$(awk '/^Cpus_allowed_list/ { split($2, a, /[-,]/); print a[1] }' /proc/self/status)"
     echo "one core: the threaded suites on processor $cpu"
-    with_display taskset -c "$cpu" ctest --test-dir build --output-on-failure -j "$jobs" \
+    with_display taskset -c "$cpu" ctest --test-dir build --output-on-failure -j "$test_jobs" \
       -R '^(resources|boot|net|web|e2e)\.' ;;
   test-fuzz)
     configure_sanitize
     cmake --build build-sanitize -j "$jobs" --target fuzz_targets
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-      ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -R '^fuzz\.' ;;
+      ctest --test-dir build-sanitize --output-on-failure -j "$test_jobs" -R '^fuzz\.' ;;
   *)
     echo "usage: scripts/orvane.sh run|test|test-sanitize|test-tsan|test-one-core|test-fuzz|build" >&2; exit 2 ;;
 esac

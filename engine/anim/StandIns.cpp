@@ -49,16 +49,16 @@ Sprite* SpriteAtlas::GetSprite(const std::string& name) const {
 namespace {
 /// The profile's value, or `fallback` when it is empty.
 std::string Or(const std::string& value, const char* fallback) { return value.empty() ? std::string(fallback) : value; }
-const DeviceProfile& Device() { return Runtime::Current().device(); }
+const DeviceProfile& ReadDevice() { return Runtime::Current().device(); }
 }  // namespace
 
-std::string SystemInfo::deviceModel() { return Or(Device().deviceModel, "Generic Desktop PC"); }
-std::string SystemInfo::deviceName() { return Or(Device().name, "desktop"); }
+std::string SystemInfo::deviceModel() { return Or(ReadDevice().deviceModel, "Generic Desktop PC"); }
+std::string SystemInfo::deviceName() { return Or(ReadDevice().name, "desktop"); }
 std::string SystemInfo::deviceUniqueIdentifier() {
-    return Or(Device().deviceUniqueIdentifier, "c2d4e6f8a0b1c3d5e7f9a1b3c5d7e9f0");
+    return Or(ReadDevice().deviceUniqueIdentifier, "c2d4e6f8a0b1c3d5e7f9a1b3c5d7e9f0");
 }
-std::string SystemInfo::operatingSystem() { return Or(Device().operatingSystem, "Linux 6.1 64bit"); }
-int SystemInfo::systemMemorySize() { return Device().IsMobilePlatform() ? 4096 : 16384; }
+std::string SystemInfo::operatingSystem() { return Or(ReadDevice().operatingSystem, "Linux 6.1 64bit"); }
+int SystemInfo::systemMemorySize() { return ReadDevice().IsMobilePlatform() ? 4096 : 16384; }
 int SystemInfo::processorCount() { return 8; }
 std::string SystemInfo::graphicsDeviceName() { return "Orvane Renderer"; }
 

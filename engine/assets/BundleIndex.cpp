@@ -10,9 +10,9 @@
 namespace Engine {
 namespace {
 
-using rapidjson::Value;
+using JsonValue = rapidjson::Value;
 
-bool StringMember(const Value& object, const char* key, std::string& out) {
+bool StringMember(const JsonValue& object, const char* key, std::string& out) {
     const auto it = object.FindMember(key);
     if (it == object.MemberEnd() || !it->value.IsString()) return false;
     out.assign(it->value.GetString(), it->value.GetStringLength());
@@ -20,7 +20,7 @@ bool StringMember(const Value& object, const char* key, std::string& out) {
 }
 
 /// An array of exactly `n` finite numbers.
-bool NumberArray(const Value& v, std::size_t n, float* out) {
+bool NumberArray(const JsonValue& v, std::size_t n, float* out) {
     if (!v.IsArray() || v.Size() != n) return false;
     for (rapidjson::SizeType i = 0; i < n; ++i) {
         if (!v[i].IsNumber()) return false;
@@ -31,7 +31,7 @@ bool NumberArray(const Value& v, std::size_t n, float* out) {
     return true;
 }
 
-bool ParseSprite(const Value& a, BundleAssetEntry& e, std::string& problem) {
+bool ParseSprite(const JsonValue& a, BundleAssetEntry& e, std::string& problem) {
     if (!StringMember(a, "texture", e.texture) || e.texture.empty()) {
         problem = "'texture' must be the path of a texture asset";
         return false;
@@ -67,7 +67,7 @@ std::string LowerAscii(std::string_view text) {
 bool ParseBundleIndex(std::string_view json, BundleIndex& out, std::string& error) {
     rapidjson::Document doc;
     if (!ParseJsonText(json, doc, "bundle.json", error)) return false;
-    const Value& root = doc;
+    const JsonValue& root = doc;
     if (!root.IsObject()) {
         error = "bundle.json: must be an object";
         return false;
@@ -82,7 +82,7 @@ bool ParseBundleIndex(std::string_view json, BundleIndex& out, std::string& erro
         error = "bundle.json: 'assets' must be an array";
         return false;
     }
-    const Value& list = assets->value;
+    const JsonValue& list = assets->value;
     if (list.Size() > BundleLimits::kMaxAssets) {
         error = "bundle.json: too many assets (" + std::to_string(list.Size()) + ")";
         return false;
@@ -90,7 +90,7 @@ bool ParseBundleIndex(std::string_view json, BundleIndex& out, std::string& erro
     index.assets.reserve(list.Size());
     std::unordered_set<std::string> paths;
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-        const Value& a = list[i];
+        const JsonValue& a = list[i];
         const std::string where = "bundle.json: asset " + std::to_string(i);
         if (!a.IsObject()) {
             error = where + " must be an object";

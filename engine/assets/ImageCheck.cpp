@@ -10,7 +10,7 @@ std::uint32_t Be32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
-bool Fail(std::string& error, const char* what) {
+bool ImageFail(std::string& error, const char* what) {
     error = std::string("damaged image (") + what + ")";
     return false;
 }
@@ -19,12 +19,12 @@ bool Fail(std::string& error, const char* what) {
 bool CheckHuffmanTables(std::span<const std::uint8_t> body, std::string& error) {
     std::size_t at = 0;
     while (at < body.size()) {
-        if (body.size() - at < 17) return Fail(error, "bad JPEG Huffman table");
+        if (body.size() - at < 17) return ImageFail(error, "bad JPEG Huffman table");
         const int tc = body[at] >> 4, th = body[at] & 15;
-        if (tc > 1 || th > 3) return Fail(error, "bad JPEG Huffman table");
+        if (tc > 1 || th > 3) return ImageFail(error, "bad JPEG Huffman table");
         std::size_t symbols = 0;
         for (std::size_t i = 1; i <= 16; ++i) symbols += body[at + i];
-        if (symbols > 256 || body.size() - at - 17 < symbols) return Fail(error, "bad JPEG Huffman table");
+        if (symbols > 256 || body.size() - at - 17 < symbols) return ImageFail(error, "bad JPEG Huffman table");
         at += 17 + symbols;
     }
     return true;
@@ -44,9 +44,9 @@ bool CheckPngChunks(std::span<const std::uint8_t> d, std::uint64_t& width, std::
     while (d.size() - at >= 12) {
         const std::uint32_t length = Be32(d.data() + at);
         const std::uint8_t* type = d.data() + at + 4;
-        if (length > 0x7FFFFFFFu || d.size() - at - 12 < length) return Fail(error, "PNG chunk runs past the file");
+        if (length > 0x7FFFFFFFu || d.size() - at - 12 < length) return ImageFail(error, "PNG chunk runs past the file");
         if (first) {
-            if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return Fail(error, "PNG without IHDR");
+            if (std::memcmp(type, "IHDR", 4) != 0 || length < 8) return ImageFail(error, "PNG without IHDR");
             width = Be32(d.data() + at + 8);
             height = Be32(d.data() + at + 12);
         }
@@ -54,12 +54,12 @@ bool CheckPngChunks(std::span<const std::uint8_t> d, std::uint64_t& width, std::
         if (std::memcmp(type, "IEND", 4) == 0) return true;
         at += 12 + length;
     }
-    return Fail(error, "truncated PNG");
+    return ImageFail(error, "truncated PNG");
 }
 
 bool CheckJpegSegments(std::span<const std::uint8_t> d, std::uint64_t& width, std::uint64_t& height,
                        std::string& error) {
-    if (d.size() < 2 || d[0] != 0xFF || d[1] != 0xD8) return Fail(error, "no JPEG start marker");
+    if (d.size() < 2 || d[0] != 0xFF || d[1] != 0xD8) return ImageFail(error, "no JPEG start marker");
     std::size_t at = 2;
     bool frame = false;
     while (at < d.size()) {
@@ -70,20 +70,20 @@ bool CheckJpegSegments(std::span<const std::uint8_t> d, std::uint64_t& width, st
         const std::uint8_t marker = d[at++];
         if (marker == 0xD9) return true;                                        // end of image
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (d.size() - at < 2) return Fail(error, "truncated JPEG");
+        if (d.size() - at < 2) return ImageFail(error, "truncated JPEG");
         const std::size_t length = static_cast<std::size_t>(d[at]) << 8 | d[at + 1];
-        if (length < 2 || d.size() - at < length) return Fail(error, "JPEG segment runs past the file");
+        if (length < 2 || d.size() - at < length) return ImageFail(error, "JPEG segment runs past the file");
         const std::span<const std::uint8_t> body = d.subspan(at + 2, length - 2);
         if (marker == 0xC4 && !CheckHuffmanTables(body, error)) return false;
         if (IsFrameHeader(marker) && !frame) {
-            if (body.size() < 6) return Fail(error, "short JPEG frame header");
+            if (body.size() < 6) return ImageFail(error, "short JPEG frame header");
             height = static_cast<std::uint64_t>(body[1]) << 8 | body[2];
             width = static_cast<std::uint64_t>(body[3]) << 8 | body[4];
             frame = true;
         }
         at += length;
         if (marker == 0xDA) {
-            if (!frame) return Fail(error, "JPEG scan before its frame header");
+            if (!frame) return ImageFail(error, "JPEG scan before its frame header");
             // Entropy-coded data runs to the next marker: 0xFF followed by neither a stuffed
             // zero nor a restart marker.
             while (at + 1 < d.size() &&

@@ -28,17 +28,17 @@ SdlBackend::SdlBackend(int width, int height) : width_(width), height_(height) {
 SdlBackend::~SdlBackend() = default;
 
 namespace {
-Uint8 ToByte(float channel) {
+Uint8 ClearByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 }  // namespace
 
 void SdlBackend::BeginFrame(const Color& clearColor) {
     inFrame_ = true;
-    clearColor_[0] = ToByte(clearColor.r);
-    clearColor_[1] = ToByte(clearColor.g);
-    clearColor_[2] = ToByte(clearColor.b);
-    clearColor_[3] = ToByte(clearColor.a);
+    clearColor_[0] = ClearByte(clearColor.r);
+    clearColor_[1] = ClearByte(clearColor.g);
+    clearColor_[2] = ClearByte(clearColor.b);
+    clearColor_[3] = ClearByte(clearColor.a);
     clearPending_ = true;  // done by the first Draw (or skipped when its first quad covers all)
 }
 
@@ -149,7 +149,7 @@ void SdlBackend::Draw(const DrawList& list) {
             texture = cached->texture.get();
             opaque = cached->opaque;
         }
-        const SDL_Color color{ToByte(quad.tint.r), ToByte(quad.tint.g), ToByte(quad.tint.b), ToByte(quad.tint.a)};
+        const SDL_Color color{ClearByte(quad.tint.r), ClearByte(quad.tint.g), ClearByte(quad.tint.b), ClearByte(quad.tint.a)};
         if (!textured) opaque = true;
         opaque = opaque && color.a == 255;
         bool ok = true;

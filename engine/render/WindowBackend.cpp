@@ -16,7 +16,7 @@ namespace {
 struct WindowDeleter {
     void operator()(SDL_Window* window) const noexcept { SDL_DestroyWindow(window); }
 };
-struct RendererDeleter {
+struct WindowRendererDeleter {
     void operator()(SDL_Renderer* renderer) const noexcept { SDL_DestroyRenderer(renderer); }
 };
 
@@ -176,7 +176,7 @@ private:
 
     VideoSubsystem video_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<SDL_Renderer, WindowRendererDeleter> renderer_;
     std::string rendererName_;
     std::map<SDL_FingerID, int> fingers_;
 };

@@ -23,7 +23,7 @@ struct OpenTag {
     int link = -1;
 };
 
-std::string Lower(std::string_view s) {
+std::string LowerTag(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
@@ -95,7 +95,7 @@ private:
         const std::size_t length = close - at + 1;
         std::string_view view(body);
         if (!view.empty() && view.front() == '/') {
-            const auto kind = KindOf(Lower(view.substr(1)));
+            const auto kind = KindOf(LowerTag(view.substr(1)));
             if (!kind) return 0;
             for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
                 if (it->kind == *kind) {
@@ -107,7 +107,7 @@ private:
             return 0;
         }
         const std::size_t eq = view.find('=');
-        const std::string name = Lower(view.substr(0, eq));
+        const std::string name = LowerTag(view.substr(0, eq));
         const auto kind = KindOf(name);
         if (!kind) return 0;
         OpenTag tag{*kind, {}, 0.0f, -1};
@@ -197,7 +197,7 @@ bool ParseRichTextColor(std::string_view value, Color& out) {
         {"silver", 0xc0c0c0ff},  {"maroon", 0x800000ff}, {"olive", 0x808000ff},    {"aqua", 0x00ffffff},
         {"fuchsia", 0xff00ffff}, {"lightblue", 0xadd8e6ff}, {"darkblue", 0x0000a0ff},
     };
-    const std::string lower = Lower(value);
+    const std::string lower = LowerTag(value);
     for (const Named& n : kNames) {
         if (lower == n.name) {
             out = Color(static_cast<float>((n.rgba >> 24) & 0xff) / 255.0f, static_cast<float>((n.rgba >> 16) & 0xff) / 255.0f,

@@ -17,7 +17,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool EqualsNoCase(std::string_view text, std::string_view lower) {
+bool EqualsLowerNoCase(std::string_view text, std::string_view lower) {
     return text.size() == lower.size() && StartsWithNoCase(text, lower);
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> LocalPathOfUrl(std::string_view url) {
         rest.remove_prefix(2);
         const std::size_t slash = rest.find('/');
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !EqualsNoCase(host, "localhost")) return std::string();
+        if (!host.empty() && !EqualsLowerNoCase(host, "localhost")) return std::string();
         if (slash == std::string_view::npos) return std::string();
         rest.remove_prefix(slash);
     }

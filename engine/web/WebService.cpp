@@ -89,7 +89,7 @@ struct FileRead {
     LocalFileReader reader;
 };
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
+bool SameNoCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
@@ -115,7 +115,7 @@ std::string HostKeyOf(const std::string& url) {
     return key;
 }
 
-bool IsHttpsUrl(std::string_view url) { return url.size() >= 8 && EqualsNoCase(url.substr(0, 8), "https://"); }
+bool IsHttpsUrl(std::string_view url) { return url.size() >= 8 && SameNoCase(url.substr(0, 8), "https://"); }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -411,7 +411,7 @@ private:
         }
         bool expectSet = false;
         for (const auto& [name, value] : r.headers) {
-            expectSet = expectSet || EqualsNoCase(name, "Expect");
+            expectSet = expectSet || SameNoCase(name, "Expect");
             // "Name;" is libcurl's way to send a header with an empty value.
             AppendHeader(*transfer, value.empty() ? name + ";" : name + ": " + value);
         }

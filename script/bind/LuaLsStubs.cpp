@@ -37,7 +37,7 @@ std::vector<std::string> ListenerNamesOf(const std::string& key) {
     return it == names.byKey.end() ? std::vector<std::string>{} : it->second;
 }
 
-std::string PathWithoutHost(const Engine::TypeInfo& type) {
+std::string StubPathWithoutHost(const Engine::TypeInfo& type) {
     std::string path = type.scriptPath();
     if (path.starts_with("Host.")) path.erase(0, 5);
     return path;
@@ -145,7 +145,7 @@ private:
 
     void WriteType(const Engine::TypeInfo& t) {
         const std::string name = t.DisplayName();
-        const std::string path = PathWithoutHost(t);
+        const std::string path = StubPathWithoutHost(t);
         if (t.kind() == Engine::TypeKind::Enum) {
             out_ << "---@enum " << name << "\n" << name << " = {\n";
             for (const Engine::EnumValueInfo& e : t.EnumValues()) out_ << "    " << e.name << " = " << e.value << ",\n";

@@ -22,7 +22,7 @@ namespace {
 using Engine::Vector4;
 using Orvane::RippleEffect;
 
-constexpr float kFrame = 0.1f;
+constexpr float kRippleFrame = 0.1f;
 
 ::testing::AssertionResult Near(const Vector4& actual, const Vector4& expected) {
     const float d[4] = {actual.x - expected.x, actual.y - expected.y, actual.z - expected.z, actual.w - expected.w};
@@ -78,7 +78,7 @@ TEST_F(RippleEffectTest, StartBuildsTheGradientAndTheMaterialFromTheSettings) {
     ripple->waveSpeed = 2.0f;
     ripple->reflectionColor = Engine::Color(0.1f, 0.2f, 0.3f, 1);
     ripple->SetSeaLevel(0.4f);
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
 
     // The waveform sampled at i / 2048, in every channel.
     Engine::Texture2D* gradient = ripple->gradTexture.Get();
@@ -105,11 +105,11 @@ TEST_F(RippleEffectTest, StartBuildsTheGradientAndTheMaterialFromTheSettings) {
 
 TEST_F(RippleEffectTest, DropletsAgeWithTheFramesAndAreUsedInTurn) {
     RippleEffect* ripple = CameraRipple();
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     const Engine::Material& material = *ripple->material;
     const float spots[4][2] = {{0.1f, 0.2f}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.7f, 0.9f}};
     ripple->Emit(spots[0][0], spots[0][1]);
-    runtime.StepFrames(3, kFrame);
+    runtime.StepFrames(3, kRippleFrame);
     EXPECT_NEAR(ripple->droplets[0].time, 0.3f, 1e-5f);
     EXPECT_TRUE(Near(material.GetVector("_Drop1"), {0.1f * 0.8f, 0.2f, 0.3f, 0})) << "x in camera aspect units";
     EXPECT_GT(material.GetVector("_Drop2").z, 1000.0f) << "never started";
@@ -123,7 +123,7 @@ TEST_F(RippleEffectTest, DropletsAgeWithTheFramesAndAreUsedInTurn) {
         EXPECT_EQ(ripple->droplets[slot].position, Engine::Vector2(spots[slotOf[slot]][0], spots[slotOf[slot]][1]));
         EXPECT_EQ(ripple->droplets[slot].time, 0.0f);
     }
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     EXPECT_TRUE(Near(material.GetVector("_Drop1"), {0.7f * 0.8f, 0.9f, 0.1f, 0}));
     EXPECT_TRUE(Near(material.GetVector("_Drop3"), {0.5f * 0.8f, 0.6f, 0.1f, 0}));
 }
@@ -131,7 +131,7 @@ TEST_F(RippleEffectTest, DropletsAgeWithTheFramesAndAreUsedInTurn) {
 TEST_F(RippleEffectTest, WithoutACameraTheErrorIsLoggedAndTheScreenAspectUsed) {
     auto* ripple = Engine::SceneObject::Create("NoCamera")->AddComponent<RippleEffect>();
     ripple->Emit(0.5f, 0.5f);  // before its start: kept
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error, "error  it is null"), 1u);
     ASSERT_NE(ripple->material, nullptr);
     EXPECT_TRUE(Near(ripple->material->GetVector("_Params1"), {0.5f, 1, 0.8f, 0})) << "60 x 120 screen";
@@ -141,7 +141,7 @@ TEST_F(RippleEffectTest, WithoutACameraTheErrorIsLoggedAndTheScreenAspectUsed) {
 TEST_F(RippleEffectTest, AnUnknownShaderShowsTheFrameUnchangedAndIsReportedOnce) {
     RippleEffect* ripple = CameraRipple();
     ripple->shader = "NoSuch/Shader";
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     ripple->Emit(0.5f, 0.5f);
     Engine::PixelImage source(8, 8);
     for (std::size_t i = 0; i < source.rgba.size(); ++i) source.rgba[i] = static_cast<std::uint8_t>(i * 7);
@@ -159,7 +159,7 @@ TEST_F(RippleEffectTest, ThePrimaryPointerGoingDownStartsARippleAtTheFixedPoint)
     click->ripple = ripple;
     click->x = 0.25f;
     click->y = 0.75f;
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     using Kind = Engine::PointerEvent::Kind;
     struct Case {
         const char* name;
@@ -178,20 +178,20 @@ TEST_F(RippleEffectTest, ThePrimaryPointerGoingDownStartsARippleAtTheFixedPoint)
         log.Sink().Clear();
         const int before = ripple->dropCount;
         runtime.input().pointerEvents.push_back({c.pointer, c.kind, {10, 10}});
-        runtime.Step(kFrame);
+        runtime.Step(kRippleFrame);
         EXPECT_EQ(ripple->dropCount, before + (c.emits ? 1 : 0));
         EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Info, "press mouse ."), c.emits ? 1u : 0u);
     }
     const Orvane::Droplet& first = ripple->droplets[0];
     EXPECT_EQ(first.position, Engine::Vector2(0.25f, 0.75f));
-    runtime.StepFrames(2, kFrame);
+    runtime.StepFrames(2, kRippleFrame);
     EXPECT_EQ(ripple->dropCount, 2) << "one ripple per press";
 
     // A tap with no ripple set is logged and does nothing else.
     click->ripple = nullptr;
     log.Sink().Clear();
     runtime.input().pointerEvents.push_back({-1, Kind::Down, {10, 10}});
-    runtime.Step(kFrame);
+    runtime.Step(kRippleFrame);
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Info, "press mouse ."), 1u);
     EXPECT_EQ(ripple->dropCount, 2);
 }

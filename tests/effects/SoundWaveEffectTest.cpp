@@ -20,7 +20,7 @@ using Engine::Vector2;
 using Orvane::SoundWaveEffect;
 
 constexpr std::uint32_t kSeed = 4242;
-constexpr float kFrame = 0.05f;  // four frames per cycle
+constexpr float kWaveFrame = 0.05f;  // four frames per cycle
 
 class SoundWaveEffectTest : public EngineTest::RuntimeTest {
 protected:
@@ -60,7 +60,7 @@ TEST_F(SoundWaveEffectTest, BarsReachANewRandomHeightEveryCycleUntilStopped) {
     std::vector<Vector2> previous;
     for (int cycle = 0; cycle < 6; ++cycle) {
         const std::vector<Vector2> targets = NextTargets();
-        runtime.StepFrames(4, kFrame);  // the cycle's tween ends as the next one starts
+        runtime.StepFrames(4, kWaveFrame);  // the cycle's tween ends as the next one starts
         const std::vector<Vector2> sizes = Sizes();
         EXPECT_EQ(sizes, targets) << "cycle " << cycle;
         for (const Vector2& size : sizes) {
@@ -74,17 +74,17 @@ TEST_F(SoundWaveEffectTest, BarsReachANewRandomHeightEveryCycleUntilStopped) {
 
     effect->StopEffect();
     EXPECT_FALSE(effect->IsInvoking("Play"));
-    runtime.StepFrames(4, kFrame);  // the last started tween runs out
+    runtime.StepFrames(4, kWaveFrame);  // the last started tween runs out
     const std::vector<Vector2> settled = NextTargets();
     EXPECT_EQ(Sizes(), settled);
-    runtime.StepFrames(20, kFrame);
+    runtime.StepFrames(20, kWaveFrame);
     EXPECT_EQ(Sizes(), settled);
 }
 
 TEST_F(SoundWaveEffectTest, PlayEffectMovesTheBarsAtOnceAndARestartResetsTheCycle) {
     effect->PlayEffect();
     const std::vector<Vector2> first = NextTargets();
-    runtime.StepFrames(2, kFrame);  // half way to the first heights
+    runtime.StepFrames(2, kWaveFrame);  // half way to the first heights
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_GT(std::abs(bars[i]->sizeDelta().y - 10.0f), 0.0f) << "bar " << i << " did not start moving";
         EXPECT_NE(bars[i]->sizeDelta(), first[i]);
@@ -92,12 +92,12 @@ TEST_F(SoundWaveEffectTest, PlayEffectMovesTheBarsAtOnceAndARestartResetsTheCycl
 
     effect->PlayEffect();  // restarts at 0.1 s: the next cycle is due at 0.3 s, not 0.2 s
     const std::vector<Vector2> second = NextTargets();
-    runtime.StepFrames(3, kFrame);  // 0.25 s: the second tween has not finished
+    runtime.StepFrames(3, kWaveFrame);  // 0.25 s: the second tween has not finished
     EXPECT_NE(Sizes(), second);
-    runtime.Step(kFrame);  // 0.3 s
+    runtime.Step(kWaveFrame);  // 0.3 s
     EXPECT_EQ(Sizes(), second);
     const std::vector<Vector2> third = NextTargets();
-    runtime.StepFrames(4, kFrame);
+    runtime.StepFrames(4, kWaveFrame);
     EXPECT_EQ(Sizes(), third);
 }
 
@@ -105,7 +105,7 @@ TEST_F(SoundWaveEffectTest, PlayAnimatesOnceWithoutACycle) {
     effect->Play();
     const std::vector<Vector2> targets = NextTargets();
     EXPECT_FALSE(effect->IsInvoking());
-    runtime.StepFrames(10, kFrame);
+    runtime.StepFrames(10, kWaveFrame);
     EXPECT_EQ(Sizes(), targets);
 }
 

@@ -35,7 +35,7 @@ void RegisterIconHolder() {
 const char* kHolder = R"({"name": "Holder", "components": [
     {"type": "EngineTest::IconHolder", "icon": {"bundle": "ui", "asset": "ball"},
      "notes": {"bundle": "ui", "asset": "assets/ui/readme.txt"}}]})";
-const char* kScene = R"({"roots": [{"name": "Lobby", "children": [)"
+const char* kLobbyScene = R"({"roots": [{"name": "Lobby", "children": [)"
                      R"({"name": "Holder", "components": [{"type": "EngineTest::IconHolder",)"
                      R"( "icon": {"bundle": "ui", "asset": "ball"}}]}]}]})";
 
@@ -54,7 +54,7 @@ struct BundleContentTest : RuntimeTest {
                                      {"atlas.png", png},
                                      {"readme.txt", "hello"},
                                      {"holder.json", kHolder},
-                                     {"lobby.json", kScene}});
+                                     {"lobby.json", kLobbyScene}});
         bundle = Engine::AssetBundle::LoadFromFile(dir("ui"));
         ASSERT_NE(bundle, nullptr);
     }

@@ -20,18 +20,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
-
-// Readable failure messages for the value types.
-namespace Engine {
-static void PrintTo(const Vector2& v, std::ostream* os) { *os << v.ToString(); }
-static void PrintTo(const Vector3& v, std::ostream* os) { *os << v.ToString(); }
-static void PrintTo(const Vector4& v, std::ostream* os) { *os << v.ToString(); }
-static void PrintTo(const Quaternion& q, std::ostream* os) { *os << q.ToString(); }
-static void PrintTo(const Matrix4x4& m, std::ostream* os) { *os << "\n" << m.ToString(); }
-static void PrintTo(const Color& c, std::ostream* os) { *os << c.ToString(); }
-static void PrintTo(const Color32& c, std::ostream* os) { *os << c.ToString(); }
-static void PrintTo(const Rect& r, std::ostream* os) { *os << r.ToString(); }
-}  // namespace Engine
+#include "MathPrinters.h"
 
 namespace {
 

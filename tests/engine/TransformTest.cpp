@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "MathPrinters.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
@@ -25,10 +26,6 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-
-namespace Engine {
-static void PrintTo(const Vector3& v, std::ostream* os) { *os << v.ToString(); }
-}  // namespace Engine
 
 namespace EngineTest {
 namespace {

@@ -41,7 +41,7 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 /// Takes every idle array of `size` out of the pool, oldest first, so that a test starts
 /// from a known queue (the pool is process-wide and never shrinks).
-std::vector<Bytes> DrainBuffers(int size) {
+std::vector<Bytes> DrainFreshBuffers(int size) {
     std::vector<Bytes> taken;
     for (;;) {
         const int before = StreamBufferPool::bufferCount();
@@ -179,7 +179,7 @@ TEST_F(StreamBufferPoolReuseTest, ToArrayCopiesIntoPooledArraysOfTheExactLength)
     buffer.CopyFrom(Bytes{9, 8, 7, 6, 5}, 0, 0, 5);
     EXPECT_THAT(buffer.ToArray(), ElementsAreArray(Bytes{9, 8, 7, 6, 5}));
 
-    DrainBuffers(3);
+    DrainFreshBuffers(3);
     Bytes pooled(3, 0x55);
     const std::uint8_t* storage = pooled.data();
     StreamBufferPool::RecycleBuffer(std::move(pooled));
@@ -204,8 +204,8 @@ TEST(StreamBufferPoolTest, SizesBelowOneRaiseTheQuotedText) {
 }
 
 TEST_F(StreamBufferPoolReuseTest, ArraysComeBackZeroFilledByExactSizeInFifoOrder) {
-    DrainBuffers(10);
-    DrainBuffers(11);
+    DrainFreshBuffers(10);
+    DrainFreshBuffers(11);
     Bytes a(10, 0xAA);
     const std::uint8_t* aStorage = a.data();
     StreamBufferPool::RecycleBuffer(std::move(a));
@@ -240,7 +240,7 @@ TEST_F(StreamBufferPoolReuseTest, DeepCopyUsesThePoolExceptForEmptyArrays) {
     EXPECT_TRUE(StreamBufferPool::DeepCopy({}).empty());
     EXPECT_EQ(StreamBufferPool::bufferCount(), idle);
 
-    DrainBuffers(4);
+    DrainFreshBuffers(4);
     Bytes pooled(4, 0x77);
     const std::uint8_t* storage = pooled.data();
     StreamBufferPool::RecycleBuffer(std::move(pooled));
@@ -254,7 +254,7 @@ TEST_F(StreamBufferPoolReuseTest, DeepCopyUsesThePoolExceptForEmptyArrays) {
 // arrays a returned one is dropped; at exactly 500 it is still taken (501 idle).
 TEST(StreamBufferPoolTest, MoreThanFiveHundredIdleArraysDropTheReturnedOne) {
     constexpr int kSize = 1237;
-    DrainBuffers(kSize);
+    DrainFreshBuffers(kSize);
     if (StreamBufferPool::bufferCount() <= StreamBufferPool::BUFFER_POOL_SIZE) {
         while (StreamBufferPool::bufferCount() < StreamBufferPool::BUFFER_POOL_SIZE)
             StreamBufferPool::RecycleBuffer(Bytes(kSize, 1));
@@ -269,7 +269,7 @@ TEST(StreamBufferPoolTest, MoreThanFiveHundredIdleArraysDropTheReturnedOne) {
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(StreamBufferPool::bufferCount(), full) << "above 500 the array is dropped";
 
-    const std::vector<Bytes> idle = DrainBuffers(kSize);
+    const std::vector<Bytes> idle = DrainFreshBuffers(kSize);
     EXPECT_TRUE(std::none_of(idle.begin(), idle.end(), [&](const Bytes& b) { return b.data() == droppedStorage; }));
 }
 
@@ -320,7 +320,7 @@ TEST(StreamBufferPoolTest, StreamsComeBackClearedRewoundAndWithTheNewFlags) {
 TEST_F(StreamBufferPoolReuseTest, ConcurrentTakersAndReturnersKeepArraysCleanAndCountsExact) {
     constexpr int kSize = 61;
     constexpr int kRounds = 3000;
-    DrainBuffers(kSize);
+    DrainFreshBuffers(kSize);
     DrainStreams(kSize);
     const int idleBefore = StreamBufferPool::bufferCount();
     std::latch start(2);
@@ -349,7 +349,7 @@ TEST_F(StreamBufferPoolReuseTest, ConcurrentTakersAndReturnersKeepArraysCleanAnd
     EXPECT_EQ(dirty.load(), 0);
     // Each thread holds at most one array at a time, so at most two arrays of this size
     // were ever idle; the counter matches the queues exactly.
-    const std::vector<Bytes> idle = DrainBuffers(kSize);
+    const std::vector<Bytes> idle = DrainFreshBuffers(kSize);
     EXPECT_GE(idle.size(), 1u);
     EXPECT_LE(idle.size(), 2u);
     EXPECT_EQ(StreamBufferPool::bufferCount(), idleBefore);
@@ -361,7 +361,7 @@ TEST_F(StreamBufferPoolReuseTest, ConcurrentTakersAndReturnersKeepArraysCleanAnd
 TEST(StreamBufferPoolTest, ConcurrentReturnsAtTheLimitOvershootByAtMostOnePerThread) {
     constexpr int kSize = 1249;
     constexpr int kThreads = 2;
-    DrainBuffers(kSize);
+    DrainFreshBuffers(kSize);
     while (StreamBufferPool::bufferCount() < StreamBufferPool::BUFFER_POOL_SIZE)
         StreamBufferPool::RecycleBuffer(Bytes(kSize, 1));
     const int atStart = StreamBufferPool::bufferCount();
@@ -375,7 +375,7 @@ TEST(StreamBufferPoolTest, ConcurrentReturnsAtTheLimitOvershootByAtMostOnePerThr
     for (std::thread& t : threads) t.join();
     EXPECT_GE(StreamBufferPool::bufferCount(), 501);
     EXPECT_LE(StreamBufferPool::bufferCount(), std::max(atStart, 500 + kThreads));
-    DrainBuffers(kSize);
+    DrainFreshBuffers(kSize);
 }
 
 // ---- Script surface ---------------------------------------------------------------

@@ -394,34 +394,34 @@ bool PumpUntil(const std::function<void()>& step, const std::function<bool()>& d
 }
 
 /// One script-visible call, as the handlers saw it.
-struct Call {
+struct SocketCall {
     std::string what;  // "open", "packet", "closed", "error"
     int code = 0;
     Bytes body;
     std::string text;
-    friend bool operator==(const Call&, const Call&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Call& c) {
+    friend bool operator==(const SocketCall&, const SocketCall&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const SocketCall& c) {
         os << "{" << c.what << " " << c.code << " [";
         for (auto b : c.body) os << int(b) << " ";
         return os << "] '" << c.text << "'}";
     }
 };
 
-Call Open() { return {"open", 0, {}, {}}; }
-Call Packet(int code, Bytes body = {}) { return {"packet", code, std::move(body), {}}; }
-Call Closed(int code, std::string reason = "") { return {"closed", code, {}, std::move(reason)}; }
-Call Error(std::string message) { return {"error", 0, {}, std::move(message)}; }
+SocketCall Open() { return {"open", 0, {}, {}}; }
+SocketCall PacketCall(int code, Bytes body = {}) { return {"packet", code, std::move(body), {}}; }
+SocketCall Closed(int code, std::string reason = "") { return {"closed", code, {}, std::move(reason)}; }
+SocketCall Error(std::string message) { return {"error", 0, {}, std::move(message)}; }
 
 class WebSocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ws->ReceivePkgHandle = [this](int code, Bytes body) { Record(Packet(code, std::move(body))); };
+        ws->ReceivePkgHandle = [this](int code, Bytes body) { Record(PacketCall(code, std::move(body))); };
         ws->OnConnect = [this] { Record(Open()); };
         ws->OnClosed = [this](std::uint16_t code, std::string reason) { Record(Closed(code, std::move(reason))); };
         ws->OnError = [this](std::string message) { Record(Error(std::move(message))); };
     }
 
-    void Record(Call call) {
+    void Record(SocketCall call) {
         if (std::this_thread::get_id() != mainThread) offMainThread = true;
         calls.push_back(std::move(call));
     }
@@ -430,7 +430,7 @@ protected:
         return ::PumpUntil([this] { runtime.Step(0.016f); }, done);
     }
     std::size_t Count(const std::string& what) const {
-        return std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; });
+        return std::count_if(calls.begin(), calls.end(), [&](const SocketCall& c) { return c.what == what; });
     }
     /// Connects to the server and runs frames until the connection is open.
     void ConnectOpen(WsServer& to) {
@@ -440,11 +440,11 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Count("open") > opens && to.log().handshakes > handshakes; }));
     }
     /// The calls since the last Take.
-    std::vector<Call> Take() { return std::exchange(calls, {}); }
+    std::vector<SocketCall> Take() { return std::exchange(calls, {}); }
 
     std::thread::id mainThread = std::this_thread::get_id();
     bool offMainThread = false;
-    std::vector<Call> calls;
+    std::vector<SocketCall> calls;
     Engine::ScopedLogCapture log;
     Engine::Runtime runtime;
     WsServer server;  // stopped before the runtime ends
@@ -512,10 +512,10 @@ TEST_F(WebSocketTest, BinaryMessagesArriveAsPacketsInOrderAndTextIsIgnored) {
     server.SendText(std::string("\0\0\0\2\0\5", 6));   // a packet, but as text
     server.SendBinary(Hex({0, 0, 0, 3, 0, 1, 0xAA, 0xFF, 0xFF}));
     server.SendBinary(Hex({0, 0, 0, 2, 0, 99}));
-    ASSERT_TRUE(PumpUntil([&] { return !calls.empty() && calls.back() == Packet(99); }));
+    ASSERT_TRUE(PumpUntil([&] { return !calls.empty() && calls.back() == PacketCall(99); }));
 
-    EXPECT_THAT(calls, ElementsAre(Open(), Packet(7), Packet(-32767, Hex({0xAA, 0xBB, 0xCC})), Packet(1, Hex({0xAA})),
-                                   Packet(99)));
+    EXPECT_THAT(calls, ElementsAre(Open(), PacketCall(7), PacketCall(-32767, Hex({0xAA, 0xBB, 0xCC})), PacketCall(1, Hex({0xAA})),
+                                   PacketCall(99)));
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "WsPacketError"), 3u) << "each bad message is logged and dropped";
     EXPECT_FALSE(offMainThread);
     EXPECT_TRUE(ws->IsConnect());
@@ -588,7 +588,7 @@ TEST_F(WebSocketTest, CloseConnectIsSilentWhileAServerCloseIsReported) {
 TEST_F(WebSocketTest, ServerCloseCodesReachScriptsMapped) {
     struct Case {
         std::optional<websocket::close_reason> sent;
-        Call reported;
+        SocketCall reported;
     };
     const std::vector<Case> cases = {
         {Reason(1000, "done"), Closed(1000, "done")},
@@ -613,7 +613,7 @@ TEST_F(WebSocketTest, FailuresReportAnErrorThenAnAbnormalClose) {
     ConnectOpen(server);
     server.Drop();
     ASSERT_TRUE(PumpUntil([&] { return Count("closed") == 1; }));
-    std::vector<Call> seen = Take();
+    std::vector<SocketCall> seen = Take();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Open());
     EXPECT_EQ(seen[1].what, "error");
@@ -668,7 +668,7 @@ TEST_F(WebSocketTest, ASecondStartConnectLeavesOneLiveConnection) {
     ASSERT_TRUE(PumpUntil([&] { return Count("packet") == 1; }));
     runtime.StepFrames(3, 0.016f);
 
-    EXPECT_THAT(Take(), ElementsAre(Open(), Open(), Packet(2)))
+    EXPECT_THAT(Take(), ElementsAre(Open(), Open(), PacketCall(2)))
         << "nothing of a replaced connection reaches the scripts";
     EXPECT_EQ(server.log().live, 1);
     EXPECT_TRUE(ws->IsConnect());
@@ -680,7 +680,7 @@ TEST_F(WebSocketTest, HandlersMayReplaceTheConnectionTheyAreCalledFor) {
         ws->StartConnect(server.Url());  // reconnect from inside the close notification
     };
     ws->ReceivePkgHandle = [this](int code, Bytes body) {
-        Record(Packet(code, std::move(body)));
+        Record(PacketCall(code, std::move(body)));
         if (code == 1) ws->StartConnect(server.Url());  // the rest of this batch is dropped
     };
     // Open on both sides, and the only connection the server serves.
@@ -696,13 +696,13 @@ TEST_F(WebSocketTest, HandlersMayReplaceTheConnectionTheyAreCalledFor) {
     ASSERT_TRUE(PumpUntil([&] { return openOnly(3); }));
     server.SendBinary(Hex({0, 0, 0, 2, 0, 3}));
     ASSERT_TRUE(PumpUntil([&] { return Count("packet") == 2; }));
-    EXPECT_THAT(Take(), ElementsAre(Open(), Closed(1000), Open(), Packet(1), Open(), Packet(3)));
+    EXPECT_THAT(Take(), ElementsAre(Open(), Closed(1000), Open(), PacketCall(1), Open(), PacketCall(3)));
 }
 
 TEST_F(WebSocketTest, AThrowingPacketHandlerLosesOnlyItsPacket) {
     ws->ReceivePkgHandle = [this](int code, Bytes body) {
         if (code == 1) throw std::runtime_error("handler boom");
-        Record(Packet(code, std::move(body)));
+        Record(PacketCall(code, std::move(body)));
     };
     ConnectOpen(server);
     server.SendBinary(Hex({0, 0, 0, 2, 0, 1}));
@@ -710,7 +710,7 @@ TEST_F(WebSocketTest, AThrowingPacketHandlerLosesOnlyItsPacket) {
     server.SendBinary(Hex({0, 0, 0, 2, 0, 2}));
     ASSERT_TRUE(PumpUntil([&] { return Count("packet") == 1; }));
     runtime.StepFrames(3, 0.016f);
-    EXPECT_THAT(Take(), ElementsAre(Open(), Packet(2)));
+    EXPECT_THAT(Take(), ElementsAre(Open(), PacketCall(2)));
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "handler boom"), 1u) << "a failed packet is not delivered again";
 }
 
@@ -746,7 +746,7 @@ TEST_F(WebSocketTest, WssRefusesACertificateNobodyVouchesFor) {
     WsServer secure(tls.get());
     ws->StartConnect(secure.Url());
     ASSERT_TRUE(PumpUntil([&] { return Count("closed") == 1; }));
-    const std::vector<Call> seen = Take();
+    const std::vector<SocketCall> seen = Take();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].what, "error");
     EXPECT_THAT(seen[0].text, HasSubstr("certificate verify failed"));

@@ -20,7 +20,7 @@ using Strings = std::vector<std::string>;
 constexpr const char* kMissingManifest = "Please initialize AssetBundleManifest by calling AssetBundleMgr.Initialize()";
 
 /// Pumps the manager once per frame, like the boot component.
-class Pump : public Engine::Behaviour {
+class AsyncPump : public Engine::Behaviour {
 protected:
     void Update() override { Orvane::AssetBundleMgr::Update(); }
 };
@@ -177,7 +177,7 @@ TEST_F(AssetBundleMgrAsyncTest, DependencyCycleStartsEachBundleOnce) {
 TEST_F(AssetBundleMgrAsyncTest, TaskWaitsOnTheOperationAndFetchesAfterwards) {
     Initialize({{"a", {}}});
     WriteBundle("a", {{"x", "A"}});
-    auto* host = Engine::SceneObject::Create("Boot")->AddComponent<Pump>();
+    auto* host = Engine::SceneObject::Create("Boot")->AddComponent<AsyncPump>();
 
     std::string fetched;
     auto fetch = [&]() -> Engine::Task {

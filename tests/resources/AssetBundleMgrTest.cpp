@@ -12,7 +12,7 @@ using Engine::LogLevel;
 using Engine::TextAsset;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kMissingManifest = "Please initialize AssetBundleManifest by calling AssetBundleMgr.Initialize()";
+constexpr const char* kMgrMissingManifest = "Please initialize AssetBundleManifest by calling AssetBundleMgr.Initialize()";
 
 struct AssetBundleMgrTest : BundleTest {};
 
@@ -152,7 +152,7 @@ TEST_F(AssetBundleMgrTest, WithoutManifestSynchronousLoadsReportItAndLoadNothing
     EXPECT_EQ(Mgr::LoadAssetBundle("ui", "R1"), nullptr);
     EXPECT_EQ(Mgr::GetAsset<TextAsset>("ui", "hello", "R1"), nullptr);
     EXPECT_EQ(Mgr::GetDependcies("ui"), Strings{});
-    EXPECT_EQ(log.Count(LogLevel::Error, kMissingManifest), 3u);
+    EXPECT_EQ(log.Count(LogLevel::Error, kMgrMissingManifest), 3u);
     EXPECT_TRUE(Mgr::LoadedAssetBundles().empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(AssetBundleMgrTest, ResetUnloadsEverythingAndNeedsANewInitialize) {
 
     Engine::ScopedLogCapture log;
     EXPECT_EQ(Mgr::GetAsset<TextAsset>("a", "x", "R1"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error, kMissingManifest), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error, kMgrMissingManifest), 1u);
 
     Mgr::Initialize();
     EXPECT_EQ(Text(Mgr::GetAsset<TextAsset>("a", "x", "R1")), "1");

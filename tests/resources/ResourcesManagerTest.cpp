@@ -26,7 +26,7 @@ using Orvane::ResCatch;
 using Strings = std::vector<std::string>;
 using RM = Orvane::ResourcesManager;
 
-constexpr const char* kMissingManifest = "Please initialize AssetBundleManifest by calling AssetBundleMgr.Initialize()";
+constexpr const char* kManagerMissingManifest = "Please initialize AssetBundleManifest by calling AssetBundleMgr.Initialize()";
 
 /// What one callback saw.
 struct Delivery {
@@ -131,7 +131,7 @@ TEST_F(ResourcesManagerTest, BeforeInitializeTheTaskLoadsTheBundleAndTheCacheAns
     std::vector<Delivery> first;
     rm->GetSpriteSync("ui", "icon", Into(first), "R1");
     EXPECT_TRUE(first.empty()) << "the bundle request has not completed yet";
-    EXPECT_GE(log.Count(LogLevel::Error, kMissingManifest), 1u);
+    EXPECT_GE(log.Count(LogLevel::Error, kManagerMissingManifest), 1u);
 
     ASSERT_TRUE(StepUntil([&] { return !first.empty(); }));
     runtime.StepFrames(3, 0.016f);

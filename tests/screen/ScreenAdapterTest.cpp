@@ -16,7 +16,7 @@ using Engine::ScreenOrientation;
 using Orvane::SafeAreaRect;
 using Orvane::ScreenAdapter;
 
-constexpr float kEps = 1e-5f;
+constexpr float kAdapterEps = 1e-5f;
 
 struct BarLayout {
     bool shown;
@@ -69,14 +69,14 @@ TEST_F(ScreenAdapterTest, AreasAndBarsFollowTheScreenShape) {
         ScreenAdapter::Init();
         const ScreenAdapter::State& s = ScreenAdapter::state();
         EXPECT_TRUE(ScreenAdapter::IsLandscape());
-        EXPECT_NEAR(s.MaskArea.x, c.x, kEps);
-        EXPECT_NEAR(s.MaskArea.y, c.y, kEps);
-        EXPECT_NEAR(s.MaskArea.width, 1 - c.x, kEps);
-        EXPECT_NEAR(s.MaskArea.height, 1 - c.y, kEps);
-        EXPECT_NEAR(s.ShowArea.x, c.notch, kEps);
-        EXPECT_NEAR(s.ShowArea.y, c.y, kEps);
-        EXPECT_NEAR(s.ShowArea.width, 1 - c.notch, kEps);
-        EXPECT_NEAR(s.ShowArea.height, 1 - c.y, kEps);
+        EXPECT_NEAR(s.MaskArea.x, c.x, kAdapterEps);
+        EXPECT_NEAR(s.MaskArea.y, c.y, kAdapterEps);
+        EXPECT_NEAR(s.MaskArea.width, 1 - c.x, kAdapterEps);
+        EXPECT_NEAR(s.MaskArea.height, 1 - c.y, kAdapterEps);
+        EXPECT_NEAR(s.ShowArea.x, c.notch, kAdapterEps);
+        EXPECT_NEAR(s.ShowArea.y, c.y, kAdapterEps);
+        EXPECT_NEAR(s.ShowArea.width, 1 - c.notch, kAdapterEps);
+        EXPECT_NEAR(s.ShowArea.height, 1 - c.y, kAdapterEps);
         ExpectBar(adapter->left, c.left, "left");
         ExpectBar(adapter->right, c.right, "right");
         ExpectBar(adapter->bottom, c.bottom, "bottom");
@@ -93,9 +93,9 @@ TEST_F(ScreenAdapterTest, TheNotchIsMaskedWhenTheGameOrTheLastPanelAsksForIt) {
     EXPECT_NEAR(ScreenAdapter::SafeHeight(), 1080.0f, 1e-2f);
     const Engine::Vector2 range = ScreenAdapter::GetLimitRange(ScreenAdapter::kMaxRate, ScreenAdapter::kMinRate);
     const Engine::Vector2 safe = ScreenAdapter::GetSafeLimitRange(ScreenAdapter::kMaxRate, ScreenAdapter::kMinRate);
-    EXPECT_NEAR(range.x, 0.02f, kEps);
-    EXPECT_NEAR(safe.x, 0.04f, kEps);
-    EXPECT_NEAR(safe.y, 0.0f, kEps);
+    EXPECT_NEAR(range.x, 0.02f, kAdapterEps);
+    EXPECT_NEAR(safe.x, 0.04f, kAdapterEps);
+    EXPECT_NEAR(safe.y, 0.0f, kAdapterEps);
 
     // The game's wish counts once a panel is registered (with none the mask is MaskArea).
     ScreenAdapter::SetClipUnsafeAreaByGame(true);
@@ -109,8 +109,8 @@ TEST_F(ScreenAdapterTest, TheNotchIsMaskedWhenTheGameOrTheLastPanelAsksForIt) {
     panel->SetClipUnSafeArea(true);
     EXPECT_NEAR(adapter->left->sizeDelta().x, 100.0f, 1e-3f);
     // The panel itself always keeps clear of the notch.
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.04f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMax().x, 0.96f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.04f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMax().x, 0.96f, kAdapterEps);
     panel->sceneObject()->SetActive(false);
     EXPECT_NEAR(adapter->left->sizeDelta().x, 50.0f, 1e-3f);
 }
@@ -119,7 +119,7 @@ TEST_F(ScreenAdapterTest, ASafeAreaAsLongAsTheScreenGivesNoNotch) {
     Boot("2560x1080");
     device().safeArea = {3, 0, 2560, 1080};  // shifted, but as long as the screen
     ScreenAdapter::Init();
-    EXPECT_NEAR(ScreenAdapter::state().ShowArea.x, 0.03125f, kEps);
+    EXPECT_NEAR(ScreenAdapter::state().ShowArea.x, 0.03125f, kAdapterEps);
     EXPECT_NEAR(ScreenAdapter::SafeWidth(), 2400.0f, 1e-2f);
 }
 
@@ -181,14 +181,14 @@ TEST_F(ScreenAdapterTest, PortraitPhoneTurnsToLandscapeOnInit) {
     EXPECT_EQ(ScreenAdapter::state().m_InitMin, 1080);
     EXPECT_EQ(device().screenWidth, 2500);
     // Init re-applies the panels that were registered before it built the areas.
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.04f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMax().x, 0.96f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 1.0f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.04f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMax().x, 0.96f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 1.0f, kAdapterEps);
     // In portrait the cuts trade axes.
     ScreenAdapter::SetOrientation(1);
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.0f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().y, 0.04f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 0.96f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.0f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().y, 0.04f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 0.96f, kAdapterEps);
 }
 
 TEST_F(ScreenAdapterTest, PanelsRegisterByOrderAndTheLastDecidesTheMask) {
@@ -239,12 +239,12 @@ TEST_F(ScreenAdapterTest, RatesReapplyAtOnce) {
     MakeAdapter();
     ScreenAdapter::Init();
     SafeAreaRect* panel = MakePanel("Panel", 0);
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.03125f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.03125f, kAdapterEps);
     panel->SetOperatorMaxRate(2.0f);  // (2560 - 2160) / 2 / 2560
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.078125f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().x, 0.078125f, kAdapterEps);
     panel->SetOperatorMinRate(2.5f);  // 2560 / 2.5 = 1024 < 1080: (1080 - 1024) / 2 / 1080
-    EXPECT_NEAR(panel->rectTransform()->anchorMin().y, 28.0f / 1080.0f, kEps);
-    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 1.0f - 28.0f / 1080.0f, kEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMin().y, 28.0f / 1080.0f, kAdapterEps);
+    EXPECT_NEAR(panel->rectTransform()->anchorMax().y, 1.0f - 28.0f / 1080.0f, kAdapterEps);
 }
 
 TEST_F(ScreenAdapterTest, OneInstanceAndErrorsWithoutTheBars) {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kToken = "e2eAdjTok42";
 
 // Reports once the event names are read, keeps the pushed text, quits when both are done.
-constexpr const char* kMain = R"lua(
+constexpr const char* kEndToEndMain = R"lua(
 GameMain = {}
 local reported, pushed = false, false
 local function QuitWhenDone()
@@ -66,7 +66,7 @@ TEST(ServicesEndToEndTest, ReportsLandInAnalyticsAndPushMessagesReachTheScripts)
     config.Accept(writer);
     E2e::WriteFile(package / "config.txt", buffer.GetString());
     E2e::WriteFile(package / "adjust" / (std::string(kToken) + ".txt"), "level_up:abc123\r\ndeposit:def456");
-    E2e::WriteFile(temp.path() / "lua/Start/Lua/GameMain.lua", kMain);
+    E2e::WriteFile(temp.path() / "lua/Start/Lua/GameMain.lua", kEndToEndMain);
 
     const std::string message = "Bonus \"x2\" at C:\\tables\\7\nsecond line";
     E2e::RunOptions options;

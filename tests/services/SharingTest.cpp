@@ -27,7 +27,7 @@ using Engine::ScopedLogCapture;
 using Orvane::RecordingDevice;
 using Orvane::WebGLManager;
 
-constexpr const char* kMain = "GameMain = {}\nfunction GameMain.Start() end\n";
+constexpr const char* kSharingMain = "GameMain = {}\nfunction GameMain.Start() end\n";
 
 TEST(ServiceTextTest, PercentEncodingFollowsRfc3986) {
     const struct {
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(SharingTest, ScriptsShareOpenMessagingLinksAndComposeSms) {
-    ASSERT_TRUE(StartScripts(kMain));
+    ASSERT_TRUE(StartScripts(kSharingMain));
     RecordingDevice& device = RecordedShare();
     ASSERT_EQ(Run(R"lua(
         local share = Host.Orvane.Share.Instance
@@ -130,7 +130,7 @@ TEST_F(SharingTest, TheShareTextGoesToTheClipboard) {
 }
 
 TEST_F(SharingTest, SaveImageNeverCallsBack) {
-    ASSERT_TRUE(StartScripts(kMain));
+    ASSERT_TRUE(StartScripts(kSharingMain));
     ASSERT_EQ(Run(R"lua(
         local gallery = Host.Engine.SceneObject("gallery"):AddComponent("NativeGalleryHelper")
         gallery:SaveImage(nil, "Orvane", "win.png", function(saved, path) called = true end)
@@ -203,7 +203,7 @@ TEST_F(WebHostBridgeTest, PageAddressesFillTheParameters) {
 }
 
 TEST_F(WebHostBridgeTest, ScriptsReadTheParameters) {
-    ASSERT_TRUE(StartScripts(kMain));
+    ASSERT_TRUE(StartScripts(kSharingMain));
     Fresh();
     ScopedLogCapture cap;
     ASSERT_EQ(Run(R"lua(

@@ -29,7 +29,7 @@ using Orvane::ThalorReel;
 using Orvane::ThalorReelCreator;
 using Orvane::ThalorSymbol;
 
-constexpr const char* kSkeleton = R"({"animations": {"idle": {"duration": 1}, "win": {"duration": 0.5}}})";
+constexpr const char* kReelSkeleton = R"({"animations": {"idle": {"duration": 1}, "win": {"duration": 0.5}}})";
 
 class ThalorReelTest : public SlotTest::SlotFixture {
 protected:
@@ -67,7 +67,7 @@ protected:
         return figure;
     }
 
-    std::unique_ptr<Engine::SkeletonData> data = std::make_unique<Engine::SkeletonData>("assets/thalor.json", kSkeleton);
+    std::unique_ptr<Engine::SkeletonData> data = std::make_unique<Engine::SkeletonData>("assets/thalor.json", kReelSkeleton);
     Engine::SkeletonGraphic* graphic = nullptr;
 };
 

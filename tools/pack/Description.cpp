@@ -11,7 +11,7 @@
 namespace Orvane::Pack {
 namespace {
 
-using rapidjson::Value;
+using JsonValue = rapidjson::Value;
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -20,7 +20,7 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string QuoteField(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Reading helpers: each takes the value and its field name and raises with both.
 class Reader {
@@ -29,21 +29,21 @@ public:
 
     [[noreturn]] void Fail(const std::string& field, std::string_view message) const { json_.Fail(field, message); }
 
-    void Expect(const Value& value, bool ok, const std::string& field, std::string_view wanted) const {
+    void Expect(const JsonValue& value, bool ok, const std::string& field, std::string_view wanted) const {
         if (!ok) Fail(field, "must be " + std::string(wanted) + ", not " + std::string(JsonTypeName(value)));
     }
 
-    std::string String(const Value& value, const std::string& field) const {
+    std::string String(const JsonValue& value, const std::string& field) const {
         Expect(value, value.IsString(), field, "a string");
         return {value.GetString(), value.GetStringLength()};
     }
 
-    bool Bool(const Value& value, const std::string& field) const {
+    bool Bool(const JsonValue& value, const std::string& field) const {
         Expect(value, value.IsBool(), field, "true or false");
         return value.GetBool();
     }
 
-    int Int(const Value& value, const std::string& field, int low, int high) const {
+    int Int(const JsonValue& value, const std::string& field, int low, int high) const {
         Expect(value, value.IsInt(), field, "a whole number");
         const int v = value.GetInt();
         if (v < low || v > high)
@@ -51,21 +51,21 @@ public:
         return v;
     }
 
-    std::vector<std::string> Strings(const Value& value, const std::string& field) const {
+    std::vector<std::string> Strings(const JsonValue& value, const std::string& field) const {
         Expect(value, value.IsArray(), field, "an array of strings");
         std::vector<std::string> out;
         for (rapidjson::SizeType i = 0; i < value.Size(); ++i) out.push_back(String(value[i], IndexPath(field, i)));
         return out;
     }
 
-    std::vector<std::string> Patterns(const Value& value, const std::string& field) const {
+    std::vector<std::string> Patterns(const JsonValue& value, const std::string& field) const {
         std::vector<std::string> out = Strings(value, field);
         for (std::size_t i = 0; i < out.size(); ++i)
             if (std::string why = GlobProblem(out[i]); !why.empty()) Fail(IndexPath(field, i), "pattern " + why);
         return out;
     }
 
-    std::array<double, 2> Pivot(const Value& value, const std::string& field) const {
+    std::array<double, 2> Pivot(const JsonValue& value, const std::string& field) const {
         const bool ok = value.IsArray() && value.Size() == 2 && value[0].IsNumber() && value[1].IsNumber();
         if (!ok) Fail(field, "must be [x, y] with numbers from 0 to 1");
         std::array<double, 2> pivot{value[0].GetDouble(), value[1].GetDouble()};
@@ -75,7 +75,7 @@ public:
     }
 
     /// Raises for a member not in `known`.
-    void OnlyMembers(const Value& object, const std::string& field, std::initializer_list<std::string_view> known) const {
+    void OnlyMembers(const JsonValue& object, const std::string& field, std::initializer_list<std::string_view> known) const {
         for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
             const std::string_view name(it->name.GetString(), it->name.GetStringLength());
             if (std::find(known.begin(), known.end(), name) != known.end()) continue;
@@ -89,7 +89,7 @@ private:
     const JsonFile& json_;
 };
 
-AtlasDesc ReadAtlas(const Reader& r, const Value& value, const std::string& field, const std::string& defaultName) {
+AtlasDesc ReadAtlas(const Reader& r, const JsonValue& value, const std::string& field, const std::string& defaultName) {
     r.Expect(value, value.IsObject(), field, "an object");
     r.OnlyMembers(value, field, {"name", "files", "pivot", "pivots", "padding", "maxSize"});
     AtlasDesc atlas;
@@ -122,7 +122,7 @@ AtlasDesc ReadAtlas(const Reader& r, const Value& value, const std::string& fiel
     return atlas;
 }
 
-BundleDesc ReadBundle(const Reader& r, const std::string& name, const Value& value, const std::string& field) {
+BundleDesc ReadBundle(const Reader& r, const std::string& name, const JsonValue& value, const std::string& field) {
     if (std::string why = BundleNameProblem(name); !why.empty()) r.Fail(field, "bundle name " + why);
     if (name.starts_with("luabytes/") || name == "luabytes")
         r.Fail(field, "bundle names under \"luabytes/\" belong to the script modules (see \"scripts\")");
@@ -148,7 +148,7 @@ BundleDesc ReadBundle(const Reader& r, const std::string& name, const Value& val
         std::set<std::string> names;
         for (const AtlasDesc& atlas : bundle.atlases)
             if (!names.insert(atlas.name).second)
-                r.Fail(atlas.field, "two atlases of the bundle are named " + Quote(atlas.name) + "; give each a \"name\"");
+                r.Fail(atlas.field, "two atlases of the bundle are named " + QuoteField(atlas.name) + "; give each a \"name\"");
     }
     if (bundle.files.empty() && bundle.optional.empty() && bundle.atlases.empty())
         r.Fail(field, "lists no files (\"files\", \"optional\" or \"atlas\")");
@@ -170,21 +170,21 @@ std::string BundleNameProblem(std::string_view name) {
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '/';
         if (!ok) {
-            if (c >= 'A' && c <= 'Z') return Quote(name) + " must be lower case";
-            return Quote(name) + " may hold only lower-case letters, digits, '_', '-', '.' and '/'";
+            if (c >= 'A' && c <= 'Z') return QuoteField(name) + " must be lower case";
+            return QuoteField(name) + " may hold only lower-case letters, digits, '_', '-', '.' and '/'";
         }
     }
-    if (name.front() == '/' || name.back() == '/') return Quote(name) + " must not begin or end with '/'";
+    if (name.front() == '/' || name.back() == '/') return QuoteField(name) + " must not begin or end with '/'";
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t slash = std::min(name.find('/', start), name.size());
         const std::string_view part = name.substr(start, slash - start);
-        if (part.empty() || part == "." || part == "..") return Quote(name) + " has an empty, \".\" or \"..\" part";
+        if (part.empty() || part == "." || part == "..") return QuoteField(name) + " has an empty, \".\" or \"..\" part";
         start = slash + 1;
     }
     static constexpr std::string_view kReserved[] = {"manifest", "versions.csv", "config.txt", "fileinfos.txt"};
     for (std::string_view reserved : kReserved)
-        if (name == reserved) return Quote(name) + " is the name of a file the tool writes itself";
+        if (name == reserved) return QuoteField(name) + " is the name of a file the tool writes itself";
     return "";
 }
 
@@ -196,7 +196,7 @@ std::string RelativePathProblem(std::string_view folder) {
 }
 
 const rapidjson::Value* Description::Config() const {
-    const Value& root = json_.Root();
+    const JsonValue& root = json_.Root();
     const auto it = root.FindMember("config");
     return it == root.MemberEnd() ? nullptr : &it->value;
 }
@@ -206,7 +206,7 @@ Description Description::Load(const std::filesystem::path& sourceRoot, const std
     d.sourceRoot_ = sourceRoot;
     d.file_ = file;
     const Reader r(d.json_);
-    const Value& root = d.json_.Root();
+    const JsonValue& root = d.json_.Root();
     r.Expect(root, root.IsObject(), "", "an object");
     r.OnlyMembers(root, "", {"version", "platform", "bundles", "scripts", "luac", "loadingBundle", "config",
                                 "packageFiles"});
@@ -259,7 +259,7 @@ Description Description::Load(const std::filesystem::path& sourceRoot, const std
     std::map<std::string, std::string> owners;  // bundle name -> field
     auto claim = [&](const std::string& name, const std::string& field) {
         const auto [it, fresh] = owners.emplace(name, field);
-        if (!fresh) r.Fail(field, "bundle " + Quote(name) + " is already described by " + it->second);
+        if (!fresh) r.Fail(field, "bundle " + QuoteField(name) + " is already described by " + it->second);
     };
     for (const BundleDesc& b : d.bundles) claim(b.name, b.field);
     for (const ScriptDesc& s : d.scripts) claim(s.BundleName(), s.field);
@@ -267,16 +267,16 @@ Description Description::Load(const std::filesystem::path& sourceRoot, const std
         for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
             const auto parent = owners.find(name.substr(0, slash));
             if (parent != owners.end())
-                r.Fail(field, "bundle " + Quote(name) + " would lie inside the folder of bundle " + Quote(parent->first) +
+                r.Fail(field, "bundle " + QuoteField(name) + " would lie inside the folder of bundle " + QuoteField(parent->first) +
                                   ", which is a file");
         }
     }
     for (const BundleDesc& b : d.bundles)
         for (std::size_t i = 0; i < b.depends.size(); ++i)
             if (!owners.count(b.depends[i]))
-                r.Fail(IndexPath(MemberPath(b.field, "depends"), i), "names no bundle of this description: " + Quote(b.depends[i]));
+                r.Fail(IndexPath(MemberPath(b.field, "depends"), i), "names no bundle of this description: " + QuoteField(b.depends[i]));
     if (d.loadingBundleGiven && !owners.count(d.loadingBundle))
-        r.Fail("loadingBundle", "names no bundle of this description: " + Quote(d.loadingBundle));
+        r.Fail("loadingBundle", "names no bundle of this description: " + QuoteField(d.loadingBundle));
 
     std::sort(d.bundles.begin(), d.bundles.end(), [](const BundleDesc& a, const BundleDesc& b) { return a.name < b.name; });
     std::sort(d.scripts.begin(), d.scripts.end(),

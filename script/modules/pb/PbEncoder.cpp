@@ -15,7 +15,7 @@ namespace Orvane::Pb {
 
 namespace {
 
-[[noreturn]] void Raise(Codec& c, const char* fmt, ...) {
+[[noreturn]] void RaiseEncode(Codec& c, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
     lua_pushvfstring(c.L, fmt, args);
@@ -25,7 +25,7 @@ namespace {
 }
 
 [[noreturn]] void WrongKind(Codec& c, const Field* f, const char* expected, int idx) {
-    Raise(c, "%s expected for field '%s', got %s", expected, f->name.c_str(), luaL_typename(c.L, idx));
+    RaiseEncode(c, "%s expected for field '%s', got %s", expected, f->name.c_str(), luaL_typename(c.L, idx));
 }
 
 std::uint64_t Tag(const Field* f, std::uint32_t wire) {
@@ -49,7 +49,7 @@ inline std::uint64_t IntegerOf(Codec& c, const Field* f, int idx) {
 inline std::uint32_t Integer32Of(Codec& c, const Field* f, int idx) {
     const auto v = static_cast<std::int64_t>(IntegerOf(c, f, idx));
     if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX))
-        Raise(c, "number out of 32-bit range for field '%s'", f->name.c_str());
+        RaiseEncode(c, "number out of 32-bit range for field '%s'", f->name.c_str());
     return static_cast<std::uint32_t>(v);
 }
 
@@ -61,7 +61,7 @@ std::int32_t EnumNumberOf(Codec& c, const Field* f, int idx) {
             if (const EnumValue* v = f->type->FindValue(std::string_view(s, len))) return v->number;
         std::uint64_t n = 0;
         if (ToInteger(c.L, idx, n) != NumberStatus::Ok)
-            Raise(c, "unknown enum value '%s' for field '%s'", s, f->name.c_str());
+            RaiseEncode(c, "unknown enum value '%s' for field '%s'", s, f->name.c_str());
     } else if (lua_type(c.L, idx) != LUA_TNUMBER) {
         WrongKind(c, f, "enum name or number", idx);
     }
@@ -273,7 +273,7 @@ void EncodeMap(Codec& c, ByteBuffer& out, const Field* f, int map) {
         lua_pushvalue(L, -1);
         lua_rawseti(L, keyTable, ++count);
     }
-    if (count > INT_MAX) Raise(c, "map too large for field '%s'", f->name.c_str());
+    if (count > INT_MAX) RaiseEncode(c, "map too large for field '%s'", f->name.c_str());
     auto* keys = static_cast<MapKey*>(lua_newuserdatauv(L, sizeof(MapKey) * static_cast<std::size_t>(count), 0));
     for (lua_Integer i = 1; i <= count; ++i) {
         lua_rawgeti(L, keyTable, i);
@@ -329,7 +329,7 @@ void EncodeField(Codec& c, ByteBuffer& out, const Type* owner, const Field* f, i
 void EncodeMessage(Codec& c, ByteBuffer& out, const Type* t, int tableIdx) {
     lua_State* L = c.L;
     const int table = lua_absindex(L, tableIdx);
-    if (++c.depth > kMaxNesting) Raise(c, "message nesting too deep (a table that contains itself?)");
+    if (++c.depth > kMaxNesting) RaiseEncode(c, "message nesting too deep (a table that contains itself?)");
     // Each field's value stays on the stack until the message is done (one pop at the end).
     const int base = lua_gettop(L);
     luaL_checkstack(L, static_cast<int>(t->Fields().size()) + 16, "pb: nesting");

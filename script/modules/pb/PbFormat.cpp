@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxSections = 32;
 
-std::uint64_t IntegerArg(lua_State* L, int arg) {
+std::uint64_t FormatIntegerArg(lua_State* L, int arg) {
     std::uint64_t v = 0;
     switch (ToInteger(L, arg, v)) {
     case NumberStatus::Ok: return v;
@@ -26,19 +26,19 @@ std::uint64_t IntegerArg(lua_State* L, int arg) {
 }
 
 std::uint32_t Integer32Arg(lua_State* L, int arg) {
-    const auto v = static_cast<std::int64_t>(IntegerArg(L, arg));
+    const auto v = static_cast<std::int64_t>(FormatIntegerArg(L, arg));
     if (v < INT32_MIN || v > static_cast<std::int64_t>(UINT32_MAX)) luaL_argerror(L, arg, "number out of 32-bit range");
     return static_cast<std::uint32_t>(v);
 }
 
-double NumberArg(lua_State* L, int arg) {
+double FormatNumberArg(lua_State* L, int arg) {
     double d = 0;
     if (!ToDouble(L, arg, d)) luaL_typeerror(L, arg, "number");
     return d;
 }
 
 float FloatArg(lua_State* L, int arg) {
-    double d = NumberArg(L, arg);
+    double d = FormatNumberArg(L, arg);
     if (d > FLT_MAX) d = HUGE_VAL;
     if (d < -FLT_MAX) d = -HUGE_VAL;
     return static_cast<float>(d);
@@ -84,20 +84,20 @@ void PackFormat(lua_State* L, ByteBuffer& out, const char* fmt, int arg) {
         switch (letter) {
         case 'v':
         case 'I':
-        case 'U': AppendVarint(L, out, IntegerArg(L, a)); break;
+        case 'U': AppendVarint(L, out, FormatIntegerArg(L, a)); break;
         case 'i': AppendVarint(L, out, static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(Integer32Arg(L, a))))); break;
         case 'u': AppendVarint(L, out, Integer32Arg(L, a)); break;
         case 'j': AppendVarint(L, out, ZigZag32(static_cast<std::int32_t>(Integer32Arg(L, a)))); break;
-        case 'J': AppendVarint(L, out, ZigZag64(static_cast<std::int64_t>(IntegerArg(L, a)))); break;
+        case 'J': AppendVarint(L, out, ZigZag64(static_cast<std::int64_t>(FormatIntegerArg(L, a)))); break;
         case 'b': AppendVarint(L, out, lua_toboolean(L, a) ? 1 : 0); break;
         case 'd':
         case 'x':
         case 'y': AppendFixed32(L, out, Integer32Arg(L, a)); break;
         case 'q':
         case 'X':
-        case 'Y': AppendFixed64(L, out, IntegerArg(L, a)); break;
+        case 'Y': AppendFixed64(L, out, FormatIntegerArg(L, a)); break;
         case 'f': AppendFixed32(L, out, FloatBits(FloatArg(L, a))); break;
-        case 'F': AppendFixed64(L, out, DoubleBits(NumberArg(L, a))); break;
+        case 'F': AppendFixed64(L, out, DoubleBits(FormatNumberArg(L, a))); break;
         case 's':
         case 'c': {
             std::size_t len = 0;

@@ -239,7 +239,7 @@ int SliceToString(lua_State* L) {
     return 1;
 }
 
-const luaL_Reg kMethods[] = {
+const luaL_Reg kSliceMethods[] = {
     {"reset", SliceReset}, {"delete", SliceDelete}, {"len", SliceLen},       {"unpack", SliceUnpack},
     {"level", SliceLevel}, {"enter", SliceEnter},   {"leave", SliceLeave},   {"result", SliceResult},
     {"tohex", SliceToHex}, {nullptr, nullptr},
@@ -253,7 +253,7 @@ void RegisterSliceType(lua_State* L) {
             {"__gc", SliceGc}, {"__len", SliceLenMeta}, {"__tostring", SliceToString}, {nullptr, nullptr},
         };
         luaL_setfuncs(L, meta, 0);
-        luaL_newlib(L, kMethods);
+        luaL_newlib(L, kSliceMethods);
         lua_setfield(L, -2, "__index");
     }
     lua_pop(L, 1);
@@ -276,7 +276,7 @@ void PushSliceSource(lua_State* L, int idx) {
 extern "C" int luaopen_pb_slice(lua_State* L) {
     using namespace Orvane::Pb;
     RegisterSliceType(L);
-    luaL_newlib(L, kMethods);
+    luaL_newlib(L, kSliceMethods);
     lua_pushcfunction(L, SliceNew);
     lua_setfield(L, -2, "new");
     lua_pushcfunction(L, SliceFromHex);
