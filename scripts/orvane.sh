@@ -20,7 +20,10 @@ jobs="$(nproc)"
 test_jobs="${ORVANE_TEST_JOBS:-$jobs}"
 cmd="${1:-run}"; shift || true
 # ORVANE_DEVELOPER=ON makes compiler warnings errors (CI sets it).
-developer="${ORVANE_DEVELOPER:-OFF}"
+# Unset, a tree keeps what it was configured with (a new tree: OFF), so running the demo in a
+# developer's tree does not rebuild it all.
+developer_arg=()
+if [ -n "${ORVANE_DEVELOPER:-}" ]; then developer_arg=(-DORVANE_DEVELOPER="$ORVANE_DEVELOPER"); fi
 
 bash scripts/deps.sh
 
@@ -28,7 +31,7 @@ read -r -a extra_args <<< "${ORVANE_CMAKE_ARGS:-}"
 
 configure() {  # dir, extra cmake args...
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" -DORVANE_DEVELOPER="$developer" "${extra_args[@]}" > "$dir.configure.log" 2>&1 \
+  cmake -S . -B "$dir" -G Ninja "$@" "${developer_arg[@]}" "${extra_args[@]}" > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
 }
 configure_build() {  # dir, extra cmake args...
