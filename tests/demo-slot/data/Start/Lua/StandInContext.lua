@@ -7,7 +7,8 @@ local Context = {}
 local CODES = {Login = {1, 101, "demo.LoginRequest", "demo.LoginReply"},
                Spin = {2, 102, "demo.SpinRequest", "demo.SpinReply"}}
 local ERROR_REPLY = 900
--- On the wall clock: a --fast run's simulated time races ahead of the network.
+-- On the wall clock (os.time): under --fast the engine's clocks, realtimeSinceStartup too, are
+-- simulated and race ahead of the network.
 local TIMEOUT_SECONDS = 30
 
 local function Frame(code, body)
@@ -94,9 +95,9 @@ function Context.Open(config, onReady, onFail)
             ctx.betOverride = nil
         end
         local entry = {codes = codes, onReply = onReply}
-        local deadline = E.Time.realtimeSinceStartup + TIMEOUT_SECONDS
+        local deadline = os.time() + TIMEOUT_SECONDS
         entry.timer = Host.LuaTimer.Add(100, 100, function()
-            if E.Time.realtimeSinceStartup < deadline then return true end
+            if os.time() < deadline then return true end
             for i, e in ipairs(pending) do
                 if e == entry then table.remove(pending, i) end
             end
