@@ -16,6 +16,7 @@
 #include "LoadingTestSupport.h"
 #include "engine/render/Backends.h"
 #include "engine/render/RenderSystem.h"
+#include "support/ReferenceImage.h"
 #include "support/TempDir.h"
 
 namespace LoadingTest {
@@ -24,23 +25,6 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kFrame = 3;  // the UI has laid itself out by then
-
-bool LoadPng(const fs::path& file, Engine::DecodedImage& out) {
-    const std::string bytes = Slurp(file);
-    std::string error;
-    return !bytes.empty() &&
-           Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, out, error);
-}
-
-long CountDifferent(const Engine::DecodedImage& a, const Engine::DecodedImage& b, int tolerance) {
-    long count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = 0; c < 4; ++c) differs = differs || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance;
-        count += differs ? 1 : 0;
-    }
-    return count;
-}
 
 class LoadingScreenshotTest : public LoadingFixture {
 protected:
@@ -61,26 +45,8 @@ protected:
         runtime.StepFrames(kFrame, 1.0f / 30.0f);
         ASSERT_TRUE(render.backend()->screenshotWritten()) << render.backend()->screenshotError();
 
-        Engine::DecodedImage actual;
-        ASSERT_TRUE(LoadPng(shot, actual));
-        const fs::path reference = DataDir() / referenceName;
-        if (const char* update = std::getenv("ORVANE_UPDATE_REFERENCE"); update && std::string(update) == "1") {
-            fs::create_directories(reference.parent_path());
-            fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-            GTEST_SKIP() << "reference written to " << reference << "; look at it before keeping it";
-        }
-        Engine::DecodedImage expected;
-        ASSERT_TRUE(LoadPng(reference, expected))
-            << "no reference at " << reference << " (make it with ORVANE_UPDATE_REFERENCE=1)";
-        ASSERT_EQ(actual.width, expected.width);
-        ASSERT_EQ(actual.height, expected.height);
         // Font rasterisation may differ by a step between library builds.
-        const long different = CountDifferent(actual, expected, 24);
-        if (different != 0) {
-            const fs::path kept = fs::temp_directory_path() / ("orvane-actual-" + referenceName);
-            fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-            ADD_FAILURE() << different << " pixels differ from " << reference << "; this run's frame is " << kept;
-        }
+        TestSupport::CheckAgainstReference(shot, DataDir() / referenceName, 24, 0);
     }
 };
 

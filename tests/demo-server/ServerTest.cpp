@@ -7,8 +7,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,12 +20,11 @@
 #include "net/VbTcpNetwork.h"
 #include "net/WebSocketClient.h"
 #include "net/WsPacketCutter.h"
+#include "support/DemoServerProcess.h"
 #include "support/Wait.h"
 #include "tools/demo-server/DemoService.h"
 #include "tools/demo-server/Frames.h"
 #include "tools/demo-server/Server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -316,51 +313,10 @@ TEST(DemoServerTest, TheSameClientReconnectsAfterTheServerRestarts) {
 
 // ---- the program -------------------------------------------------------------------------
 
-// orvane-demo-server as a child process, its standard output on a pipe.
-class ServerProcess {
+// orvane-demo-server as a child process.
+class ServerProcess : public TestSupport::DemoServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) {
-        args.insert(args.begin(), ORVANE_DEMO_SERVER_BIN);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) throw std::runtime_error("spawn " + args[0]);
-        out_ = ::fdopen(fds[0], "r");
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_) std::fclose(out_);
-    }
-    /// The next line of its output (blocking; empty at its end).
-    std::string Line() {
-        char buffer[256];
-        return std::fgets(buffer, sizeof buffer, out_) ? std::string(buffer) : std::string();
-    }
-    /// Sends `signal` and waits for the exit; the exit status, or -1 when it did not exit.
-    int Stop(int signal) {
-        ::kill(pid_, signal);
-        int status = 0;
-        const bool ended = TestSupport::WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
-        if (!ended) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    explicit ServerProcess(std::vector<std::string> args) : DemoServerProcess(ORVANE_DEMO_SERVER_BIN, std::move(args)) {}
 };
 
 TEST(DemoServerProgramTest, PrintsItsFreePortsServesAndStopsCleanlyOnEitherSignal) {

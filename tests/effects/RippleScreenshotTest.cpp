@@ -6,19 +6,15 @@
 // ORVANE_UPDATE_REFERENCE=1 and look at the new PNG before keeping it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "RippleTestScene.h"
-#include "engine/assets/ImageDecoder.h"
 #include "engine/core/Errors.h"
 #include "engine/render/Backends.h"
 #include "engine/render/PixelImage.h"
+#include "support/ReferenceImage.h"
 #include "support/TempDir.h"
 
 namespace RippleTest {
@@ -28,31 +24,8 @@ namespace fs = std::filesystem;
 
 fs::path ReferencePath() { return fs::path(__FILE__).parent_path() / "data" / "ripple_reference.png"; }
 
-bool LoadPng(const fs::path& file, Engine::PixelImage& out) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Engine::DecodedImage image;
-    std::string error;
-    if (bytes.empty() ||
-        !Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error))
-        return false;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba = std::move(image.rgba);
-    return true;
-}
-
-/// Pixels whose channels differ by more than `tolerance` somewhere.
-long CountDifferent(const Engine::PixelImage& a, const Engine::PixelImage& b, int tolerance) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    long count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = 0; c < 4; ++c) differs = differs || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance;
-        count += differs ? 1 : 0;
-    }
-    return count;
-}
+using TestSupport::CountDifferent;
+using TestSupport::LoadPng;
 
 constexpr long kPixels = long{RippleScene::kWidth} * RippleScene::kHeight;
 // A displaced fetch may land one pixel over where another compiler rounds the other way:
@@ -82,23 +55,7 @@ TEST(RippleScreenshotTest, OneRippleLooksLikeTheReferencePng) {
     // The ripple shows: the frame is not the plain art.
     EXPECT_GT(CountDifferent(actual, OffscreenFrame(false), 24), kPixels / 10);
 
-    const fs::path reference = ReferencePath();
-    if (const char* update = std::getenv("ORVANE_UPDATE_REFERENCE"); update && std::string(update) == "1") {
-        fs::create_directories(reference.parent_path());
-        fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written to " << reference << "; look at it before keeping it";
-    }
-    Engine::PixelImage expected;
-    ASSERT_TRUE(LoadPng(reference, expected)) << "no reference at " << reference
-                                              << " (make it with ORVANE_UPDATE_REFERENCE=1)";
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    const long different = CountDifferent(actual, expected, 24);
-    if (different > kAllowedStrays) {
-        const fs::path kept = fs::temp_directory_path() / "orvane-ripple-actual.png";
-        fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-        ADD_FAILURE() << different << " pixels differ from " << reference << "; this run's frame is " << kept;
-    }
+    TestSupport::CheckAgainstReference(shot, ReferencePath(), 24, kAllowedStrays);
 }
 
 TEST(RippleScreenshotTest, AWindowShowsTheSameRipple) {
