@@ -6,16 +6,19 @@
 --                                      (entering and leaving each game every turn), logs
 --                                      "bench: every game visited after R rounds" after each
 --                                      turn of all four games, and quits (exit 1 when a round
---                                      fails). Taking turns keeps the balance from running out:
---                                      the scripted player's N rounds of the slot come first.
+--                                      fails). The house wins: when the balance falls below
+--                                      LOW_BALANCE the run logs in again as a fresh player
+--                                      (ID-2, ID-3, ...), whose balance starts anew.
 GameMain = {}
 BenchScene = {}
 
 local App = require("Start.Lua.Demo.App")
 local Launch = require("Start.Lua.Demo.Launch")
 local Lobby = require("Start.Lua.Demo.Lobby")
+local Connection = require("Start.Lua.Demo.Connection")
 
 local PER_VISIT = 5
+local LOW_BALANCE = 2500  -- more than a turn of any game can lose at its default bet
 
 local app = nil
 local session = 0     -- bumped by every Show/Stop: an older round loop ends at its next round
@@ -29,13 +32,44 @@ local function Fail(reason)
     Host.Engine.Application.Quit(1)
 end
 
+-- Calls `onReady` once logged in; the connection's state is the lobby's status line.
+local function WhenReady(onReady)
+    Host.LuaTimer.Add(50, 50, function()
+        if app.connection.state ~= "ready" or app.balance == nil then return true end
+        onReady()
+        return false
+    end)
+end
+
+-- Logs in again as player `id`: a fresh balance.
+local function SwitchPlayer(id, onReady)
+    app.connection:Stop()
+    app.balance = nil
+    app.connection = Connection.New({
+        transport = app.options.transport,
+        address = app.options.address,
+        player = id,
+        onLogin = function(balance) app:SetBalance(balance) end,
+        onState = function(state) app.state = state end,
+    })
+    app.connection:Start()
+    WhenReady(onReady)
+end
+
 -- Plays `total` rounds taking turns between the games.
 local function TakeTurns(total)
-    local played, index = 0, 0
-    local function Visit()
+    local played, index, players = 0, 0, 1
+    local Visit
+    Visit = function()
         if played >= total then
-            Log("played " .. played .. " rounds")
+            Log("played " .. played .. " rounds (" .. players .. " players)")
             Host.Orvane.UpdateManager.Instance:QuitApp()
+            return
+        end
+        if app.balance < LOW_BALANCE then
+            players = players + 1
+            app:BackToLobby()
+            SwitchPlayer(app.options.player .. "-" .. players, Visit)
             return
         end
         index = index % #Lobby.GAMES + 1
@@ -79,11 +113,9 @@ function GameMain.Start(param)
     if options == nil then options, err = Launch.Read() end
     if options == nil then return Fail(err) end
     app = App.Start(options)
-    Host.LuaTimer.Add(50, 50, function()
-        if app.connection.state ~= "ready" or app.balance == nil then return true end
+    WhenReady(function()
         Log("ready")
         if rounds ~= nil then TakeTurns(rounds.play) end
-        return false
     end)
 end
 
