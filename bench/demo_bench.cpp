@@ -340,9 +340,10 @@ double StatusMb(pid_t pid, std::string_view field) {
 
 /// One host process against a fresh server: `args` after the package and data folders; the
 /// host's VmRSS in MB is stored in counter `marks[i].first` when the line `marks[i].second`
-/// shows (in that order). "" when it ran to exit 0 through every mark, else why not.
+/// shows (in that order). "" when it ran to exit 0 through every mark, else why not; the
+/// host's output in `output` when given.
 std::string RunWatched(benchmark::State& state, std::vector<std::string> args,
-                       const std::vector<std::pair<std::string, std::string>>& marks) {
+                       const std::vector<std::pair<std::string, std::string>>& marks, std::string* output = nullptr) {
     DemoTest::DemoServer server;
     DemoTest::ServerEnvironment environment(server);
     TestSupport::TempDir data("orvane-demo-rss");
@@ -355,6 +356,7 @@ std::string RunWatched(benchmark::State& state, std::vector<std::string> args,
             state.counters[marks[next++].first] = StatusMb(pid, "VmRSS");
     });
     if (!run) return "orvane could not be run";
+    if (output) *output = run->output;
     if (!run->ok() || next < marks.size()) {
         const std::string& out = run->output;
         const auto error = out.find("[Error]");
@@ -393,7 +395,8 @@ BENCHMARK(BM_DemoRss)->Arg(10)->Arg(25)->Iterations(1)->Unit(benchmark::kSecond)
 // BM_DemoRounds/<N>: N rounds in one host process taking turns of 5 rounds per game (each game
 // entered and left every turn: bench/demo_bench_main.lua, --bench-rounds); VmRSS after each
 // turn of all four games: rss_after_<R>_mb for the first turn (R = 20), a middle one and the
-// last (R = N), and the peak. Target: the later figures equal the first one (no growth).
+// last (R = N), and the peak; players = the players logged in. Target: the later figures equal
+// the first one (no growth).
 void BM_DemoRounds(benchmark::State& state) {
     const long total = state.range(0);
     TestSupport::TempDir scripts("orvane-demo-rounds");
@@ -402,13 +405,21 @@ void BM_DemoRounds(benchmark::State& state) {
     for (const long r : {20L, total / 2 / 20 * 20, total})
         marks.emplace_back("rss_after_" + std::to_string(r) + "_mb", "bench: every game visited after " + std::to_string(r) + " rounds");
     std::string failure;
+    std::string output;
     for (auto _ : state)
         if (failure = RunWatched(state, {"--simulate", (scripts.path() / "lua").string(), "--", "--bench-rounds",
                                          std::to_string(total), "--player", "bench-rounds"},
-                                 marks);
+                                 marks, &output);
             !failure.empty())
             break;
-    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    // "bench: played N rounds (P players)": the players the balance needed.
+    const std::string players = " rounds (";
+    if (const auto at = output.rfind(players); at != std::string::npos)
+        state.counters["players"] = std::strtod(output.c_str() + at + players.size(), nullptr);
 }
 BENCHMARK(BM_DemoRounds)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
