@@ -12,7 +12,8 @@
 //   raster = the software renderer's calls (clear, quads, end of frame, read-back), build = the
 //   draw sources (UI canvas fit, batches, quads, text), post = post-processing, update = the
 //   rest of the Step (input, Lua timers and behaviours, tweens, animations, physics, layout);
-//   quads per frame, rounds = rounds finished during the timed frames.
+//   quads per frame, rounds = rounds finished during the timed frames, text_cache_mb = the label
+//   bitmaps the text renderer keeps after them (it keeps at most 4 MB).
 // BM_DemoRss/<N>: the whole `orvane --headless --fast -- --play N` process (the scripted player:
 //   N rounds of every game) against a fresh server. Counters: rss_<game>_mb = the host's VmRSS
 //   when its N rounds of that game ended (each game's last line), final_rss_mb = VmRSS when the
@@ -53,6 +54,7 @@
 #include "engine/platform/DeviceProfile.h"
 #include "engine/render/Backends.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/text/TextRenderer.h"
 #include "resources/AssetBundleMgr.h"
 #include "script/LuaManager.h"
 #include "services/AttributionStart.h"
@@ -314,6 +316,7 @@ void BM_DemoScene(benchmark::State& state) {
     state.counters["update"] = Ms(total - times.raster - times.build - times.post) / n;
     state.counters["quads"] = static_cast<double>(times.quads) / n;
     state.counters["rounds"] = static_cast<double>(host.watch().rounds() - roundsBefore);
+    state.counters["text_cache_mb"] = static_cast<double>(Engine::TextRenderer::CachedBytes()) / (1 << 20);
     if (const std::string stopped = host.Do("BenchScene.Stop()", "bench: stopped"); !stopped.empty())
         state.SkipWithError(stopped.c_str());
 }
