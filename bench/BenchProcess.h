@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,17 @@ struct ProcessRun {
     std::optional<double> markerSeconds;  // when `marker` first reached the pipe
     double seconds = 0;
     double cpuSeconds = 0;  // user + system time of the child
+    long maxRssKb = 0;      // the child's peak resident set (VmHWM)
     bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
+/// Called with the child's pid and its output so far each time more of it arrives.
+using OutputWatch = std::function<void(pid_t pid, const std::string& output)>;
+
 /// Runs `command` (argv[0] a path) to its end; `marker`, when given, is timed as it first
 /// reaches the pipe. None when the process cannot be started.
-inline std::optional<ProcessRun> RunProcess(const std::vector<std::string>& command, std::string_view marker = {}) {
+inline std::optional<ProcessRun> RunProcess(const std::vector<std::string>& command, std::string_view marker = {},
+                                            const OutputWatch& watch = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
@@ -59,6 +65,7 @@ inline std::optional<ProcessRun> RunProcess(const std::vector<std::string>& comm
         run.output.append(buffer, static_cast<std::size_t>(n));
         if (!marker.empty() && !run.markerSeconds && run.output.find(marker) != std::string::npos)
             run.markerSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (watch) watch(pid, run.output);
     }
     ::close(fds[0]);
     rusage usage{};
@@ -66,6 +73,7 @@ inline std::optional<ProcessRun> RunProcess(const std::vector<std::string>& comm
     run.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     run.cpuSeconds = secs(usage.ru_utime) + secs(usage.ru_stime);
+    run.maxRssKb = usage.ru_maxrss;
     return run;
 }
 
