@@ -6,7 +6,8 @@
 // out: the interpreter does not verify bytecode, so they are trusted content by design and
 // would only exercise that. Scripts run under an
 // instruction budget (endless loops end with an error) and a memory budget, without the
-// host surface and the process and file functions of the standard library.
+// host surface and the process and file functions of the standard library. string.rep is
+// capped too: one call repeats an empty string 2^30 times without reaching the hook.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,7 @@ const char* const kSandbox = R"lua(
 Host = nil IsNull = nil
 os.exit = nil os.execute = nil os.remove = nil os.rename = nil os.tmpname = nil os.getenv = nil
 io = nil package.loaded.io = nil debug = nil package.loaded.debug = nil package.loadlib = nil package.cpath = "" package.path = "" dofile = nil loadfile = nil
+do local rep = string.rep string.rep = function(s, n, sep) if (tonumber(n) or 0) > 1000000 then error("rep count over the budget") end return rep(s, n, sep) end end
 )lua";
 
 struct Harness {
