@@ -37,6 +37,7 @@ class TextService {
 public:
     std::mutex mutex;
     FontLibrary fonts;
+    std::uint64_t generation = 0;
 
     const TextImage* Find(const std::string& key) {
         auto it = index_.find(key);
@@ -58,6 +59,7 @@ public:
     }
 
     void Clear() {
+        ++generation;
         index_.clear();
         entries_.clear();
         bytes_ = 0;
@@ -265,6 +267,12 @@ void TextRenderer::ClearCache() {
     TextService& service = Service();
     std::lock_guard lock(service.mutex);
     service.Clear();
+}
+
+std::uint64_t TextRenderer::Generation() {
+    TextService& service = Service();
+    std::lock_guard lock(service.mutex);
+    return service.generation;
 }
 
 }  // namespace Engine

@@ -72,6 +72,9 @@ public:
     static std::string FallbackFontPath();
     /// Drops the cached results (fonts stay open).
     static void ClearCache();
+    /// Moves on whenever results made before may no longer be what Render makes (the fonts
+    /// changed, the cache was cleared): a label keeping its own last result checks it.
+    static std::uint64_t Generation();
 
     /// The cache of results keeps at most this many bytes of bitmaps (the least recently
     /// used results go first; a single larger bitmap is kept alone).

@@ -19,6 +19,16 @@ float PixelsPerUnit(const RectTransform& rt) {
     return ppu > 0.0f ? ppu : 1.0f;
 }
 
+/// Whether the renderer would make the same bitmap: every setting equal exactly (colours
+/// and vectors compare with a tolerance elsewhere, which a slow fade would stay inside).
+bool SameBitmap(const TextSettings& a, const TextSettings& b) {
+    return a.text == b.text && a.fontSize == b.fontSize && a.fontStyle == b.fontStyle &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a && a.alignment == b.alignment && a.wrap == b.wrap &&
+           a.richText == b.richText && a.lineSpacing == b.lineSpacing && a.rectSize.x == b.rectSize.x &&
+           a.rectSize.y == b.rectSize.y && a.pixelsPerUnit == b.pixelsPerUnit;
+}
+
 /// Removes every <...> tag of the rich-text markup.
 std::string StripTags(const std::string& s) {
     std::string out;
@@ -92,9 +102,15 @@ std::string Text::GetLinkText(const std::string& id) const {
 void Text::EmitQuads(DrawList& list, const UiDrawContext& context) {
     const RectTransform* rt = rectTransform();
     if (rt == nullptr || text_.empty()) return;
-    const TextImage image = TextRenderer::Render(Settings(PixelsPerUnit(*rt)));
+    TextSettings settings = Settings(PixelsPerUnit(*rt));
+    const std::uint64_t generation = TextRenderer::Generation();
+    if (!lastImage_.image || generation != lastGeneration_ || !SameBitmap(settings, lastSettings_)) {
+        lastImage_ = TextRenderer::Render(settings);
+        lastSettings_ = std::move(settings);
+        lastGeneration_ = generation;
+    }
+    const TextImage& image = lastImage_;
     if (!image.image || image.image->width <= 0 || image.image->height <= 0) return;
-    lastBitmap_ = image.image;  // keeps the pixels alive until the frame is drawn
     DrawQuad quad;
     quad.image.id = image.imageId;
     quad.image.width = image.image->width;

@@ -45,7 +45,13 @@ protected:
 
 private:
     std::string text_;
-    std::shared_ptr<const PixelImage> lastBitmap_;
+    // The last bitmap drawn and what it was made from: an unchanged label draws it again
+    // without asking the renderer's cache, which a screen full of labels can outgrow (it
+    // would then drop and rasterise them all again every frame). It also keeps the pixels
+    // alive until the frame is drawn.
+    TextImage lastImage_;
+    TextSettings lastSettings_;
+    std::uint64_t lastGeneration_ = 0;
 };
 
 class RichTextLabel : public Text {
