@@ -51,13 +51,34 @@ void SdlBackend::FlushClear() {
 }
 
 namespace {
-bool AllOpaque(const QuadImage& image) {
-    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    for (std::size_t i = 0; i < count; ++i)
-        if (image.pixels[i * 4 + 3] != 255) return false;
+/// Whether every texel of the w x h block at (x, y) (inside the image) has alpha 255.
+bool BlockOpaque(const QuadImage& image, int x, int y, int w, int h) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int row = y; row < y + h; ++row) {
+        const std::uint8_t* alpha = image.pixels + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x) * 4 + 3;
+        for (int i = 0; i < w; ++i)
+            if (alpha[static_cast<std::size_t>(i) * 4] != 255) return false;
+    }
     return true;
 }
+
+bool AllOpaque(const QuadImage& image) { return BlockOpaque(image, 0, 0, image.width, image.height); }
 }  // namespace
+
+bool SdlBackend::RegionOpaque(CachedTexture& cached, const QuadImage& image, const SDL_Rect& source) const {
+    if (cached.opaque) return true;
+    // Linear sampling may read texels beside the region (an atlas's transparent padding):
+    // only a wholly opaque texture counts then.
+    if (filtering_ != TextureFiltering::Nearest) return false;
+    if (source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 || source.x + source.w > image.width ||
+        source.y + source.h > image.height)
+        return false;
+    const auto field = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+    const std::uint64_t key = field(source.x) << 48 | field(source.y) << 32 | field(source.w) << 16 | field(source.h);
+    const auto [it, added] = cached.opaqueRegions.try_emplace(key, false);
+    if (added) it->second = BlockOpaque(image, source.x, source.y, source.w, source.h);
+    return it->second;
+}
 
 SdlBackend::CachedTexture* SdlBackend::TextureFor(const QuadImage& image) {
     auto it = cache_.find(image.id);
@@ -79,7 +100,7 @@ SdlBackend::CachedTexture* SdlBackend::TextureFor(const QuadImage& image) {
     SDL_SetTextureScaleMode(texture.get(),
                             filtering_ == TextureFiltering::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     CachedTexture& cached = cache_[image.id];
-    cached = CachedTexture{std::move(texture), image.width, image.height, frames_, AllOpaque(image)};
+    cached = CachedTexture{std::move(texture), image.width, image.height, frames_, AllOpaque(image), {}};
     return &cached;
 }
 
@@ -141,20 +162,21 @@ void SdlBackend::Draw(const DrawList& list) {
     for (const DrawQuad& quad : list.quads) {
         if (quad.tint.a <= 0.0f) continue;
         SDL_Texture* texture = nullptr;
-        bool opaque = false;
+        CachedTexture* cached = nullptr;
         const bool textured = quad.image.pixels != nullptr && quad.image.width > 0 && quad.image.height > 0;
         if (textured) {
-            CachedTexture* cached = TextureFor(quad.image);
+            cached = TextureFor(quad.image);
             if (cached == nullptr) continue;
             texture = cached->texture.get();
-            opaque = cached->opaque;
         }
+        const SDL_Rect source{static_cast<int>(std::lround(quad.source.x)), static_cast<int>(std::lround(quad.source.y)),
+                              static_cast<int>(std::lround(quad.source.width)),
+                              static_cast<int>(std::lround(quad.source.height))};
         const SDL_Color color{ClearByte(quad.tint.r), ClearByte(quad.tint.g), ClearByte(quad.tint.b), ClearByte(quad.tint.a)};
-        if (!textured) opaque = true;
-        opaque = opaque && color.a == 255;
         bool ok = true;
         RectangleQuad rect;
         if (AsRectangle(quad, h, rect) && (textured || rect.angle == 0)) {
+            const bool opaque = color.a == 255 && (!textured || RegionOpaque(*cached, quad.image, source));
             // Blending an opaque source gives the source's pixels: copy it instead.
             const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             if (clearPending_ && !(opaque && rect.angle == 0 && Covers(rect.destination, width_, height_)))
@@ -162,10 +184,6 @@ void SdlBackend::Draw(const DrawList& list) {
             clearPending_ = false;
             if (textured) {
                 SDL_SetTextureBlendMode(texture, blend);
-                const SDL_Rect source{static_cast<int>(std::lround(quad.source.x)),
-                                      static_cast<int>(std::lround(quad.source.y)),
-                                      static_cast<int>(std::lround(quad.source.width)),
-                                      static_cast<int>(std::lround(quad.source.height))};
                 SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(texture, color.a);
                 if (rect.angle == 0 && rect.flip == SDL_FLIP_NONE)

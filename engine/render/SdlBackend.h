@@ -25,6 +25,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -81,8 +82,13 @@ private:
         int height = 0;
         long long lastUsed = 0;
         bool opaque = false;  // every texel has alpha 255
+        /// Whether each source region sampled so far (x, y, w, h packed) holds only texels
+        /// of alpha 255: an atlas mixes opaque backgrounds with translucent sprites.
+        std::unordered_map<std::uint64_t, bool> opaqueRegions;
     };
     CachedTexture* TextureFor(const QuadImage& image);
+    /// Whether the texels a nearest-sampled copy of `source` reads all have alpha 255.
+    bool RegionOpaque(CachedTexture& cached, const QuadImage& image, const SDL_Rect& source) const;
     /// Clears the frame if BeginFrame's clear is still pending.
     void FlushClear();
     bool ReadRenderer(PixelImage& out);

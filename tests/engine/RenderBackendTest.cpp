@@ -172,13 +172,23 @@ TEST_F(RenderOffscreenTest, TintAndAlphaBlendOverWhatIsBelow) {
 }
 
 // A background that opaquely covers the frame replaces its clear (and is copied without
-// blending); anything less must still show the clear colour or blend over it, whatever
+// blending), also when it is an opaque region of an atlas with translucent sprites;
+// anything less must still show the clear colour or blend over it, whatever
 // the frame before left in the surface.
 TEST_F(RenderOffscreenTest, FrameIsClearedUnlessAnOpaqueBackgroundCoversIt) {
     PixelImage red(4, 4);
     Fill(red, 0, 0, 4, 4, kRed);
     PixelImage redWithHole = red;  // one translucent texel (bottom-left on screen)
     Fill(redWithHole, 0, 3, 1, 1, {255, 0, 0, 0});
+    // An atlas: opaque red on the left, the translucent texel's copy on the right.
+    PixelImage atlas(8, 4);
+    Fill(atlas, 0, 0, 8, 4, kRed);
+    Fill(atlas, 4, 3, 1, 1, {255, 0, 0, 0});
+    const auto atlasRegion = [&atlas](float left, const Color& tint) {
+        DrawQuad q = ImageQuad(atlas, 303, 0, 0, 64, 64, tint);
+        q.source = Engine::Rect(left, 0, 4, 4);
+        return q;
+    };
     struct Case {
         const char* name;
         DrawQuad background;
@@ -194,6 +204,10 @@ TEST_F(RenderOffscreenTest, FrameIsClearedUnlessAnOpaqueBackgroundCoversIt) {
         {"image with a translucent texel", ImageQuad(redWithHole, 302, 0, 0, 64, 64), kBlue, kRed},
         {"opaque image at half tint alpha", ImageQuad(red, 301, 0, 0, 64, 64, Color(1, 1, 1, 0.5f)),
          Rgba{128, 0, 127, 255}, Rgba{128, 0, 127, 255}},
+        {"opaque region of a translucent atlas", atlasRegion(0, Color::white), kRed, kRed},
+        {"atlas region with a translucent texel", atlasRegion(4, Color::white), kBlue, kRed},
+        {"opaque atlas region at half tint alpha", atlasRegion(0, Color(1, 1, 1, 0.5f)), Rgba{128, 0, 127, 255},
+         Rgba{128, 0, 127, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
