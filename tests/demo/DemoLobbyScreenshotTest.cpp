@@ -7,67 +7,26 @@
 // ORVANE_UPDATE_REFERENCE=1 and look at the new PNGs before keeping them.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoProcesses.h"
 #include "e2e/E2eSupport.h"
-#include "engine/assets/ImageDecoder.h"
+#include "support/ReferenceImage.h"
 
 using E2e::ProcessResult;
 
 namespace DemoTest {
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-bool LoadPng(const fs::path& file, Picture& out) {
-    if (!fs::exists(file)) return false;
-    const std::string bytes = E2e::ReadFile(file);
-    Engine::DecodedImage image;
-    std::string error;
-    if (!Engine::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, image, error))
-        return false;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba = std::move(image.rgba);
-    return true;
-}
-
-/// Pixels whose channels differ by more than `tolerance` somewhere; -1 for another size.
-long CountDifferent(const Picture& a, const Picture& b, int tolerance) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    long count = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t c = 0; c < 4; ++c) differs = differs || std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance;
-        count += differs ? 1 : 0;
-    }
-    return count;
-}
-
 const fs::path kReferences = fs::path(__FILE__).parent_path() / "data";
 
 /// Compares the shot with the reference `name` (or rewrites the reference when asked to).
 void ExpectLooksLikeReference(const fs::path& shot, const std::string& name) {
-    const fs::path reference = kReferences / name;
-    if (std::getenv("ORVANE_UPDATE_REFERENCE") != nullptr)
-        fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
-    Picture actual, expected;
-    ASSERT_TRUE(LoadPng(shot, actual)) << shot;
-    ASSERT_TRUE(LoadPng(reference, expected)) << "no reference " << reference
-                                              << " (write it with ORVANE_UPDATE_REFERENCE=1)";
+    Engine::PixelImage actual;
+    ASSERT_TRUE(TestSupport::LoadPng(shot, actual)) << shot;
     // Text edges may fall a shade apart between compilers; the layout may not move.
-    const long allowed = long{actual.width} * actual.height / 200;
-    const long different = CountDifferent(actual, expected, 12);
-    EXPECT_GE(different, 0) << "the picture is " << actual.width << "x" << actual.height;
-    EXPECT_LE(different, allowed) << different << " pixels differ from " << reference << "; the shot is " << shot;
+    TestSupport::CheckAgainstReference(shot, kReferences / name, 12, long{actual.width} * actual.height / 200);
 }
 
 class DemoLobbyScreenshotTest : public ::testing::Test {

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "e2e/E2eSupport.h"
-#include "support/Wait.h"
 
 namespace DemoTest {
 
@@ -38,38 +37,17 @@ const fs::path kSourceRoot = fs::path(__FILE__).parent_path().parent_path().pare
 
 }  // namespace
 
-DemoServer::DemoServer(int tcpPort, int wsPort) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_ = Spawn({ORVANE_DEMO_SERVER_BIN, "--port", std::to_string(tcpPort), "--ws-port", std::to_string(wsPort)}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    out_ = ::fdopen(fds[0], "r");
-    char line[256];
+DemoServer::DemoServer(int tcpPort, int wsPort)
+    : process_(ORVANE_DEMO_SERVER_BIN, {"--port", std::to_string(tcpPort), "--ws-port", std::to_string(wsPort)}) {
     std::smatch m;
-    const std::string first = std::fgets(line, sizeof line, out_) ? line : "";
+    const std::string first = process_.Line();
     if (!std::regex_match(first, m, std::regex("listening tcp (\\d+) ws (\\d+)\n")))
         throw std::runtime_error("orvane-demo-server did not start: '" + first + "'");
     tcp_ = std::stoi(m[1]);
     ws_ = std::stoi(m[2]);
 }
 
-DemoServer::~DemoServer() {
-    Kill(pid_);
-    if (out_) std::fclose(out_);
-}
-
-bool DemoServer::Stop() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    if (!TestSupport::WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return false;
-    pid_ = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool DemoServer::Stop() { return process_.Stop(SIGTERM) == 0; }
 
 ServerEnvironment::ServerEnvironment(const DemoServer& server) {
     ::setenv("ORVANE_DEMO_SERVER_TCP", ("127.0.0.1:" + std::to_string(server.tcpPort())).c_str(), 1);

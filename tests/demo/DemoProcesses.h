@@ -3,10 +3,11 @@
 // and the scripts of the demo (demo/lua/Start) with stand-in games beside them.
 #include <sys/types.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/DemoServerProcess.h"
 
 namespace DemoTest {
 
@@ -17,9 +18,6 @@ class DemoServer {
 public:
     /// Starts it on the ports (0: a free one); throws when it does not print its ports.
     explicit DemoServer(int tcpPort = 0, int wsPort = 0);
-    ~DemoServer();
-    DemoServer(const DemoServer&) = delete;
-    DemoServer& operator=(const DemoServer&) = delete;
 
     int tcpPort() const { return tcp_; }
     int wsPort() const { return ws_; }
@@ -27,8 +25,7 @@ public:
     bool Stop();
 
 private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    TestSupport::DemoServerProcess process_;
     int tcp_ = 0;
     int ws_ = 0;
 };

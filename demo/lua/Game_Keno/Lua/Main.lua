@@ -3,6 +3,7 @@
 -- lights up as a hit.
 local E = Host.Engine
 local Ui = require("Start.Lua.Demo.Ui")
+local Kit = require("Start.Lua.Demo.GameKit")
 
 local Game = {}
 
@@ -38,22 +39,11 @@ local TEXTS = {
 
 local ctx, ui, state
 
--- ---- building blocks (the demo's UI builders) ------------------------------------------
+local At, Multiplier = Kit.At, Kit.Multiplier
+local LABEL_SIZE = 40
 
-local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
-
--- A 9-sliced button with a label; a press clicks.
 local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
-        ctx.playSound("click")
-        onClick()
-    end, nil, true)
-    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 40)
-end
-
-local function Multiplier(x100)
-    local text = string.format("%.2f", x100 / 100):gsub("0$", "")
-    return text
+    return Kit.Button(ctx, parent, name, sprite, w, h, x, y, onClick, LABEL_SIZE)
 end
 
 -- ---- the board -------------------------------------------------------------------------
@@ -163,24 +153,14 @@ local function BallSpacingWidth()
     return BALL * ctx.root.lossyScale.x / (layerScale ~= 0 and layerScale or 1)
 end
 
-local function Finish(ok, reason)
-    state.busy = false
-    ShowControls()
-    local done = state.onDone
-    state.onDone = nil
-    if done ~= nil then done(ok, reason) end
-end
+local function Finish(ok, reason) Kit.EndRound(state, ShowControls, ok, reason) end
 
 local function Drawn(reply)
     ctx.setBalance(reply.balance)
     ui.result.text = string.format(ctx.text("keno_win"), #reply.hits, Multiplier(reply.multiplier_x100), reply.win)
     if reply.win > 0 then ctx.playSound("win") end
-    local expected = state.before - state.betPlaced + reply.win
-    if reply.balance ~= expected then
-        return Finish(false, string.format("balance %d, expected %d - %d + %d", reply.balance, state.before,
-                                           state.betPlaced, reply.win))
-    end
-    Finish(true)
+    local problem = Kit.BalanceProblem(state, reply)
+    Finish(problem == nil, problem)
 end
 
 local function Release(reply)
@@ -205,21 +185,11 @@ end
 
 local function Play()
     if state.busy or #state.picks == 0 then return end
-    state.busy = true
-    state.before = ctx.balance()
-    state.betPlaced = state.bet
+    Kit.BeginRound(ctx, state, ui.result)
     ClearDraw()
-    ui.result.text = ""
     ShowControls()
-    local round = state
-    ctx.request("Keno", {bet = state.bet, picks = state.picks}, function(reply, err)
-        if state ~= round then return end  -- the game was left meanwhile
-        if reply == nil then
-            ui.result.text = string.format(ctx.text("keno_error"), tostring(err))
-            return Finish(false, tostring(err))
-        end
-        Release(reply)
-    end)
+    Kit.Request(ctx, "Keno", {bet = state.bet, picks = state.picks}, function() return state end, ui.result,
+                "keno_error", Finish, Release)
 end
 
 local function MakeRelease(parent)
@@ -257,8 +227,7 @@ function Game.Enter(context)
     ui = {looks = {cell = ctx.sprite("cell"), picked = ctx.sprite("cell_picked"), hit = ctx.sprite("cell_hit"),
                    ball = ctx.sprite("ball")}}
     local root = ctx.root
-    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
-    Ui.Text(root, "Title", "KENO", At(0, 820, 800, 120), 80)
+    Kit.Backdrop(ctx, "KENO")
     local keno = Ui.Node(root, "Keno", At(0, 0, 1080, 1920))
     local _, board = Ui.Node(keno.transform, "Board", At(0, 100, COLUMNS * CELL_STEP, 8 * CELL_STEP))
     BuildBoard(board)
@@ -274,32 +243,23 @@ function Game.Enter(context)
     end)
     ui.clearText.text = ctx.text("keno_clear")
     ui.bet, ui.betText = Button(root, "Bet", ctx.commonSprite("btn_grey"), 320, 100, 360, -740, function()
-        for i, v in ipairs(BETS) do
-            if v == state.bet then
-                state.bet = BETS[i % #BETS + 1]
-                break
-            end
-        end
+        state.bet = Kit.Cycle(BETS, state.bet)
         ShowControls()
     end)
-    Button(root, "Back", ctx.commonSprite("btn_back"), 120, 120, -440, 820, function() ctx.back() end)
+    Kit.BackButton(ctx, LABEL_SIZE)
     SetPicks({})
 end
 
 function Game.Leave()
     if state == nil then return end
-    local done = state.onDone
-    if ui.layer ~= nil then E.Object.Destroy(ui.layer) end
-    for i = ctx.root.childCount - 1, 0, -1 do E.Object.Destroy(ctx.root:GetChild(i).sceneObject) end
-    state, ui = nil, nil
-    if done ~= nil then done(false, "left the game") end
+    Kit.Leave(ctx, state, function()
+        if ui.layer ~= nil then E.Object.Destroy(ui.layer) end
+    end, function() state, ui = nil, nil end)
 end
 
 function Game.PlayRound(onDone)
-    if state == nil or state.busy then return onDone(false, "the game is not ready") end
-    state.bet = DEFAULT_BET
+    if not Kit.TakeRound(state, DEFAULT_BET, onDone) then return end
     SetPicks(PLAYER_PICKS)
-    state.onDone = onDone
     Play()
 end
 

@@ -2,6 +2,7 @@
 -- every bounce; the ball follows them peg by peg (each peg it touches blinks) down to its slot.
 local E = Host.Engine
 local Ui = require("Start.Lua.Demo.Ui")
+local Kit = require("Start.Lua.Demo.GameKit")
 
 local Game = {}
 
@@ -28,23 +29,9 @@ local PAYS = {
 
 local ctx, ui, state
 
--- ---- building blocks (the demo's UI builders) ------------------------------------------
+local At, Multiplier, Cycle = Kit.At, Kit.Multiplier, Kit.Cycle
 
-local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
-
--- A 9-sliced button with a label; a press clicks.
-local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
-        ctx.playSound("click")
-        onClick()
-    end, nil, true)
-    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 44)
-end
-
-local function Multiplier(x100)
-    local text = string.format("%.2f", x100 / 100):gsub("0$", "")
-    return text
-end
+local function Button(...) return Kit.Button(ctx, ...) end
 
 -- ---- the board -------------------------------------------------------------------------
 
@@ -125,13 +112,7 @@ local function ShowControls()
     ui.drop.interactable, ui.rows.interactable, ui.bet.interactable = idle, idle, idle
 end
 
-local function Finish(ok, reason)
-    state.busy = false
-    ShowControls()
-    local done = state.onDone
-    state.onDone = nil
-    if done ~= nil then done(ok, reason) end
-end
+local function Finish(ok, reason) Kit.EndRound(state, ShowControls, ok, reason) end
 
 local function Landed(reply)
     ctx.setBalance(reply.balance)
@@ -142,13 +123,8 @@ local function Landed(reply)
     end
     ui.result.text = string.format(ctx.text("plinko_win"), Multiplier(reply.multiplier_x100), reply.win)
     if reply.win > 0 then ctx.playSound("win") end
-    local expected = state.before - state.betPlaced + reply.win
-    if reply.balance ~= expected then
-        Finish(false, string.format("balance %d, expected %d - %d + %d", reply.balance, state.before,
-                                    state.betPlaced, reply.win))
-    else
-        Finish(true)
-    end
+    local problem = Kit.BalanceProblem(state, reply)
+    Finish(problem == nil, problem)
 end
 
 local function Fall(reply)
@@ -168,29 +144,12 @@ end
 
 local function Drop()
     if state.busy then return end
-    state.busy = true
-    state.before = ctx.balance()
-    state.betPlaced = state.bet
-    ui.result.text = ""
+    Kit.BeginRound(ctx, state, ui.result)
     if state.litBox ~= nil then state.litBox.color = E.Color(1, 1, 1, 1) end
     ShowControls()
     ctx.playSound("drop")
-    local round = state
-    ctx.request("Plinko", {bet = state.bet, lines = state.rows}, function(reply, err)
-        if state ~= round then return end  -- the game was left meanwhile
-        if reply == nil then
-            ui.result.text = string.format(ctx.text("plinko_error"), tostring(err))
-            return Finish(false, tostring(err))
-        end
-        Fall(reply)
-    end)
-end
-
-local function Cycle(list, value)
-    for i, v in ipairs(list) do
-        if v == value then return list[i % #list + 1] end
-    end
-    return list[1]
+    Kit.Request(ctx, "Plinko", {bet = state.bet, lines = state.rows}, function() return state end, ui.result,
+                "plinko_error", Finish, Fall)
 end
 
 -- ---- the game table --------------------------------------------------------------------
@@ -201,8 +160,7 @@ function Game.Enter(context)
     state = {rows = 12, bet = DEFAULT_BET, busy = false}
     ui = {}
     local root = ctx.root
-    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
-    Ui.Text(root, "Title", "PLINKO", At(0, 820, 800, 120), 80)
+    Kit.Backdrop(ctx, "PLINKO")
     local _, boardRect = Ui.Node(root, "Plinko", At(0, 120, BOARD_W, BOARD_H))
     ui.templates = select(2, Ui.Node(boardRect, "Templates", At(0, 0, 1, 1)))
     local _, pegs = Ui.Node(boardRect, "Pegs", At(0, 0, BOARD_W, BOARD_H))
@@ -224,25 +182,18 @@ function Game.Enter(context)
         state.bet = Cycle(BETS, state.bet)
         ShowControls()
     end)
-    Button(root, "Back", ctx.commonSprite("btn_back"), 120, 120, -440, 820, function() ctx.back() end)
+    Kit.BackButton(ctx)
     BuildBoard()
     ShowControls()
 end
 
 function Game.Leave()
     if state == nil then return end
-    local done = state.onDone
-    ClearBoard()
-    for i = ctx.root.childCount - 1, 0, -1 do E.Object.Destroy(ctx.root:GetChild(i).sceneObject) end
-    state, ui = nil, nil
-    if done ~= nil then done(false, "left the game") end
+    Kit.Leave(ctx, state, ClearBoard, function() state, ui = nil, nil end)
 end
 
 function Game.PlayRound(onDone)
-    if state == nil or state.busy then return onDone(false, "the game is not ready") end
-    state.bet = DEFAULT_BET
-    state.onDone = onDone
-    Drop()
+    if Kit.TakeRound(state, DEFAULT_BET, onDone) then Drop() end
 end
 
 return Game

@@ -2,6 +2,7 @@
 -- a press and eases out onto the segment the server chose; the pointer stands at the top.
 local E = Host.Engine
 local Ui = require("Start.Lua.Demo.Ui")
+local Kit = require("Start.Lua.Demo.GameKit")
 
 local Game = {}
 
@@ -20,23 +21,9 @@ local TEXTS = {
 
 local ctx, ui, state
 
--- ---- building blocks (the demo's UI builders) ------------------------------------------
+local At, Multiplier = Kit.At, Kit.Multiplier
 
-local function At(x, y, w, h) return {pos = {x, y}, size = {w, h}} end
-
--- A 9-sliced button with a label; a press clicks.
-local function Button(parent, name, sprite, w, h, x, y, onClick)
-    local button, _, rect = Ui.Button(parent, name, sprite, At(x, y, w, h), function()
-        ctx.playSound("click")
-        onClick()
-    end, nil, true)
-    return button, Ui.Text(rect, "Text", "", At(0, 0, w, h), 44)
-end
-
-local function Multiplier(x100)
-    local text = string.format("%.2f", x100 / 100):gsub("0$", "")
-    return text
-end
+local function Button(...) return Kit.Button(ctx, ...) end
 
 -- ---- the wheel -------------------------------------------------------------------------
 
@@ -78,11 +65,7 @@ end
 
 local function Finish(ok, reason)
     StopTicking()
-    state.busy = false
-    ShowControls()
-    local done = state.onDone
-    state.onDone = nil
-    if done ~= nil then done(ok, reason) end
+    Kit.EndRound(state, ShowControls, ok, reason)
 end
 
 local function Stopped(reply)
@@ -92,12 +75,8 @@ local function Stopped(reply)
     ui.labels[reply.segment]:Play()
     ui.result.text = string.format(ctx.text("wheel_win"), Multiplier(reply.multiplier_x100), reply.win)
     if reply.win > 0 then ctx.playSound("win") end
-    local expected = state.before - state.betPlaced + reply.win
-    if reply.balance ~= expected then
-        return Finish(false, string.format("balance %d, expected %d - %d + %d", reply.balance, state.before,
-                                           state.betPlaced, reply.win))
-    end
-    Finish(true)
+    local problem = Kit.BalanceProblem(state, reply)
+    Finish(problem == nil, problem)
 end
 
 local function Turn(reply)
@@ -118,20 +97,9 @@ end
 
 local function Spin()
     if state.busy then return end
-    state.busy = true
-    state.before = ctx.balance()
-    state.betPlaced = state.bet
-    ui.result.text = ""
+    Kit.BeginRound(ctx, state, ui.result)
     ShowControls()
-    local round = state
-    ctx.request("Wheel", {bet = state.bet}, function(reply, err)
-        if state ~= round then return end  -- the game was left meanwhile
-        if reply == nil then
-            ui.result.text = string.format(ctx.text("wheel_error"), tostring(err))
-            return Finish(false, tostring(err))
-        end
-        Turn(reply)
-    end)
+    Kit.Request(ctx, "Wheel", {bet = state.bet}, function() return state end, ui.result, "wheel_error", Finish, Turn)
 end
 
 -- ---- the game table --------------------------------------------------------------------
@@ -142,8 +110,7 @@ function Game.Enter(context)
     state = {bet = DEFAULT_BET, busy = false}
     ui = {}
     local root = ctx.root
-    Ui.Image(root, "Background", ctx.sprite("bg"), {anchorMin = {0, 0}, anchorMax = {1, 1}})
-    Ui.Text(root, "Title", "LUCKY WHEEL", At(0, 820, 800, 120), 80)
+    Kit.Backdrop(ctx, "LUCKY WHEEL")
     local wheelGo = Ui.Node(root, "Wheel", At(0, WHEEL_Y, 900, 900))
     local _, _, disc = Ui.Image(wheelGo.transform, "Disc", ctx.sprite("wheel"), At(0, 0, 900, 900))
     ui.disc = disc
@@ -156,32 +123,20 @@ function Game.Enter(context)
     ui.spin, ui.spinText = Button(root, "Play", ctx.commonSprite("btn_green"), 360, 120, 0, -660, Spin)
     ui.spinText.text = ctx.text("wheel_spin")
     ui.bet, ui.betText = Button(root, "Bet", ctx.commonSprite("btn_grey"), 300, 100, 0, -820, function()
-        for i, v in ipairs(BETS) do
-            if v == state.bet then
-                state.bet = BETS[i % #BETS + 1]
-                break
-            end
-        end
+        state.bet = Kit.Cycle(BETS, state.bet)
         ShowControls()
     end)
-    Button(root, "Back", ctx.commonSprite("btn_back"), 120, 120, -440, 820, function() ctx.back() end)
+    Kit.BackButton(ctx)
     ShowControls()
 end
 
 function Game.Leave()
     if state == nil then return end
-    StopTicking()
-    local done = state.onDone
-    for i = ctx.root.childCount - 1, 0, -1 do E.Object.Destroy(ctx.root:GetChild(i).sceneObject) end
-    state, ui = nil, nil
-    if done ~= nil then done(false, "left the game") end
+    Kit.Leave(ctx, state, StopTicking, function() state, ui = nil, nil end)
 end
 
 function Game.PlayRound(onDone)
-    if state == nil or state.busy then return onDone(false, "the game is not ready") end
-    state.bet = DEFAULT_BET
-    state.onDone = onDone
-    Spin()
+    if Kit.TakeRound(state, DEFAULT_BET, onDone) then Spin() end
 end
 
 return Game
